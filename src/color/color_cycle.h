@@ -1,0 +1,16 @@
+// The color cycler: repaints the player's vehicle at an interval that shrinks with speed.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/plugin_state.h"
+
+// Milliseconds between repaints at this speed: 900 at rest, 0 from about 38.53 on, and 0 for any
+// speed whose square root is not a number or is too large.
+std::int32_t colorIntervalForSpeed(float speed);
+
+// One draw: a value from 0 to 32767.
+std::uint32_t drawColorRandom(ColorRandom& random);
+
+// One step, called once per frame; does nothing while cycling is off.
+void stepColorCycle();

@@ -1,0 +1,177 @@
+// The color cycler: the interval by speed, the random channels and the repaint step.
+#include "color/color_cycle.h"
+
+#include <cmath>
+#include <limits>
+
+#include "plugin_test.h"
+
+namespace {
+
+struct Rgb {
+    NativeSlot red, green, blue;
+};
+
+class ColorCycleTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        gPlugin.colorCyclingEnabled = true;
+        setWorld(/*ped=*/7, /*speed=*/0.0f, /*inVehicle=*/true, /*vehicle=*/99,
+                 /*primaryCustom=*/true);
+    }
+    std::vector<NativeHash> stepAt(Tick tick) {
+        fake::host().tick = tick;
+        fake::host().calls.clear();
+        stepColorCycle();
+        return fake::hashes();
+    }
+    static Rgb paintOf(const fake::Call& call) {
+        EXPECT_EQ(call.args.size(), 4u);
+        return {call.args[1], call.args[2], call.args[3]};
+    }
+};
+
+TEST(ColorInterval, FollowsTheSquareRootOfTheSpeed) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float speed;
+        std::int32_t interval;
+    };
+    const Case cases[] = {
+        {0.0f, 900},
+        {-0.0f, 900},
+        {1.0f, 755},
+        {4.0f, 610},
+        {9.0f, 465},
+        {16.0f, 320},
+        {25.0f, 175},
+        {36.0f, 30},
+        {38.5f, 1},
+        {38.52f, 1},
+        {38.526f, 0},
+        {40.0f, 0},
+        {std::numeric_limits<float>::denorm_min(), 900},
+        {std::numeric_limits<float>::max(), 0},
+        {inf, 0},
+        {-inf, 0},
+        {-1.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colorIntervalForSpeed(c.speed), c.interval) << "speed " << c.speed;
+    }
+}
+
+TEST(ColorRandom, StartsWithTheKnownSequence) {
+    ColorRandom random;
+    for (std::uint32_t expected : {41u, 18467u, 6334u, 26500u, 19169u, 15724u}) {
+        EXPECT_EQ(drawColorRandom(random), expected);
+    }
+}
+
+TEST_F(ColorCycleTest, DoesNothingWhileOff) {
+    gPlugin.colorCyclingEnabled = false;
+    EXPECT_TRUE(stepAt(100000).empty());
+    EXPECT_EQ(fake::host().tickReads, 0);
+    EXPECT_EQ(gPlugin.lastColorChange, 0u);
+}
+
+TEST_F(ColorCycleTest, FirstRepaintUsesTheFirstSixDraws) {
+    const std::vector<NativeHash> expected = {
+        hash::PLAYER_PED_ID,         hash::GET_ENTITY_SPEED,
+        hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
+        hash::SET_PRIMARY,           hash::IS_PRIMARY_CUSTOM,
+        hash::SET_SECONDARY};
+    ASSERT_EQ(stepAt(5000), expected);
+
+    const auto& calls = fake::host().calls;
+    EXPECT_EQ(calls[1].args, std::vector<NativeSlot>{7});
+    EXPECT_EQ(calls[2].args, (std::vector<NativeSlot>{7, 0}));
+    EXPECT_EQ(calls[3].args, std::vector<NativeSlot>{7});
+    EXPECT_EQ(calls[4].args, (std::vector<NativeSlot>{99, 214, 107, 41}));
+    EXPECT_EQ(calls[5].args, std::vector<NativeSlot>{99});
+    EXPECT_EQ(calls[6].args, (std::vector<NativeSlot>{99, 169, 44, 235}));
+    EXPECT_EQ(gPlugin.lastColorChange, 5000u);
+}
+
+TEST_F(ColorCycleTest, RepaintsOnlyOnceTheIntervalIsExceeded) {
+    setWorld(7, 16.0f, true, 99, true);  // 320 ms
+    ASSERT_EQ(stepAt(10000).size(), 7u);
+    EXPECT_EQ(stepAt(10320).size(), 2u) << "elapsed equal to the interval waits";
+    EXPECT_EQ(gPlugin.lastColorChange, 10000u);
+    EXPECT_EQ(stepAt(10321).size(), 7u);
+    EXPECT_EQ(gPlugin.lastColorChange, 10321u);
+}
+
+TEST_F(ColorCycleTest, AtHighSpeedRepaintsOnEveryNewTick) {
+    setWorld(7, 45.0f, true, 99, true);
+    ASSERT_EQ(stepAt(2000).size(), 7u);
+    EXPECT_EQ(stepAt(2000).size(), 2u) << "same tick: nothing has elapsed";
+    EXPECT_EQ(stepAt(2001).size(), 7u);
+    EXPECT_EQ(gPlugin.colorInterval, 0);
+}
+
+TEST_F(ColorCycleTest, OnFootTheTimerRunsButNothingIsPainted) {
+    setWorld(7, 0.0f, false, 99, true);
+    EXPECT_EQ(stepAt(1000), (std::vector<NativeHash>{hash::PLAYER_PED_ID, hash::GET_ENTITY_SPEED,
+                                                     hash::IS_PED_IN_ANY_VEHICLE}));
+    EXPECT_EQ(gPlugin.lastColorChange, 1000u);
+    EXPECT_EQ(stepAt(1900).size(), 2u);
+    EXPECT_EQ(stepAt(1901).size(), 3u);
+    EXPECT_EQ(gPlugin.lastColorChange, 1901u);
+
+    // Entering the vehicle repaints within one interval, with the colors still unused.
+    setWorld(7, 0.0f, true, 99, true);
+    EXPECT_EQ(stepAt(2801).size(), 2u);
+    ASSERT_EQ(stepAt(2802).size(), 7u);
+    EXPECT_EQ(fake::host().calls[4].args, (std::vector<NativeSlot>{99, 214, 107, 41}));
+}
+
+TEST_F(ColorCycleTest, WithoutCustomPrimaryOnlyThreeDrawsAreUsed) {
+    setWorld(7, 0.0f, true, 99, false);
+    ASSERT_EQ(stepAt(1000).size(), 6u);
+    EXPECT_EQ(fake::host().calls[4].args, (std::vector<NativeSlot>{99, 214, 107, 41}));
+
+    setWorld(7, 0.0f, true, 99, true);
+    ASSERT_EQ(stepAt(1901).size(), 7u);
+    const Rgb primary = paintOf(fake::host().calls[4]);
+    EXPECT_EQ(primary.blue, 26500u % 255);
+    EXPECT_EQ(primary.green, 19169u % 255);
+    EXPECT_EQ(primary.red, 15724u % 255);
+}
+
+TEST_F(ColorCycleTest, GarbageUpperHalvesDoNotChangeTheAnswers) {
+    auto& answers = fake::host().answers;
+    answers[hash::PLAYER_PED_ID] = 0xABCDEF0180000007u;
+    answers[hash::GET_ENTITY_SPEED] = 0xFFFFFFFF41800000u;       // 16.0f
+    answers[hash::IS_PED_IN_ANY_VEHICLE] = 0xFFFFFFFF00000000u;  // false
+    ASSERT_EQ(stepAt(1000).size(), 3u);
+    EXPECT_EQ(gPlugin.colorInterval, 320);
+    EXPECT_EQ(fake::host().calls[1].args, std::vector<NativeSlot>{0x80000007u});
+
+    answers[hash::IS_PED_IN_ANY_VEHICLE] = 0x0000000100000001u;  // true
+    answers[hash::GET_VEHICLE_PED_IS_USING] = 0xFFFFFFFF80000063u;
+    answers[hash::IS_PRIMARY_CUSTOM] = 0x1234567800000000u;  // false
+    ASSERT_EQ(stepAt(2000).size(), 6u);
+    EXPECT_EQ(fake::host().calls[4].args[0], 0x80000063u);
+}
+
+TEST_F(ColorCycleTest, BadSpeedsRepaintOnEveryNewTick) {
+    for (std::uint32_t bits : {0x7FC00000u, 0xBF800000u, 0x7F800000u, 0xFF800000u}) {
+        SetUp();
+        fake::host().answers[hash::GET_ENTITY_SPEED] = bits;
+        EXPECT_EQ(stepAt(1).size(), 7u) << std::hex << bits;
+        EXPECT_EQ(gPlugin.colorInterval, 0) << std::hex << bits;
+    }
+}
+
+TEST_F(ColorCycleTest, TimerWorksAcrossTheWrap) {
+    setWorld(7, 16.0f, true, 99, true);  // 320 ms
+    ASSERT_EQ(stepAt(0xFFFFFF00u).size(), 7u);
+    EXPECT_EQ(stepAt(0x00000040u).size(), 2u) << "320 ms after the last repaint, across the wrap";
+    EXPECT_EQ(stepAt(0x00000041u).size(), 7u);
+}
+
+}  // namespace

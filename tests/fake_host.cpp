@@ -1,0 +1,108 @@
+// The fake host's five script-hook functions and two Windows calls, bound at link time.
+#include "fake_host.h"
+
+#include <stdexcept>
+
+#include "host/script_hook.h"
+
+namespace {
+
+fake::Host gHost;
+fake::Call gPending;
+bool gInCall = false;
+NativeSlot gResult = 0;
+
+bool takesText(NativeHash hash) {
+    return hash == 0x25FBB336DF1804CB      // BEGIN_TEXT_COMMAND_DISPLAY_TEXT
+           || hash == 0x6C188BE134E074AA;  // ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME
+}
+
+}  // namespace
+
+namespace fake {
+
+Host& host() {
+    return gHost;
+}
+
+void reset() {
+    gHost = Host{};
+    gPending = Call{};
+    gInCall = false;
+    gResult = 0;
+}
+
+std::vector<Call> callsTo(NativeHash hash) {
+    std::vector<Call> out;
+    for (const Call& call : gHost.calls) {
+        if (call.hash == hash) {
+            out.push_back(call);
+        }
+    }
+    return out;
+}
+
+std::vector<NativeHash> hashes() {
+    std::vector<NativeHash> out;
+    for (const Call& call : gHost.calls) {
+        out.push_back(call.hash);
+    }
+    return out;
+}
+
+}  // namespace fake
+
+void scriptRegister(HINSTANCE__* module, void (*entry)()) {
+    gHost.registeredModule = module;
+    gHost.registeredEntry = entry;
+    ++gHost.registrations;
+}
+
+void scriptWait(unsigned long milliseconds) {
+    gHost.waits.push_back(milliseconds);
+    if (gHost.framesLeft > 0 && --gHost.framesLeft == 0) {
+        throw fake::StopLoop{};
+    }
+}
+
+void nativeInit(unsigned long long hash) {
+    if (gInCall) {
+        throw std::logic_error("nativeInit before the previous call was made");
+    }
+    gPending = fake::Call{};
+    gPending.hash = hash;
+    gInCall = true;
+}
+
+void nativePush64(unsigned long long slot) {
+    if (!gInCall) {
+        throw std::logic_error("nativePush64 outside a call");
+    }
+    gPending.args.push_back(slot);
+}
+
+unsigned long long* nativeCall() {
+    if (!gInCall) {
+        throw std::logic_error("nativeCall without nativeInit");
+    }
+    if (takesText(gPending.hash) && !gPending.args.empty()) {
+        gPending.text =
+            reinterpret_cast<const char*>(static_cast<std::uintptr_t>(gPending.args[0]));
+    }
+    gHost.calls.push_back(gPending);
+    gInCall = false;
+    auto answer = gHost.answers.find(gPending.hash);
+    gResult = answer == gHost.answers.end() ? 0 : answer->second;
+    return &gResult;
+}
+
+extern "C" std::uint32_t GetTickCount(void) {
+    ++gHost.tickReads;
+    return gHost.tick;
+}
+
+extern "C" short GetAsyncKeyState(int key) {
+    ++gHost.keyReads;
+    gHost.keysAsked.push_back(key);
+    return key == 0x7B ? gHost.keyState : 0;
+}
