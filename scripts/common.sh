@@ -11,6 +11,7 @@ VCC_MODULE=$VCC_WIN64/VehicleColorCycle.asi
 VCC_PACKAGES=(
     cmake ninja-build g++ libgtest-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+    clang llvm lld zip unzip
 )
 
 vcc_die() {
@@ -37,11 +38,15 @@ vcc_install_packages() {
         || vcc_die "apt-get install ${missing[*]} failed"
 }
 
-vcc_configure_and_build() {
+vcc_build_module() {
     cmake -S "$VCC_ROOT" -B "$VCC_WIN64" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$VCC_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null \
         || vcc_die "configuring the Windows module failed"
     cmake --build "$VCC_WIN64" || vcc_die "building the Windows module failed"
+}
+
+vcc_configure_and_build() {
+    vcc_build_module
 
     cmake -S "$VCC_ROOT" -B "$VCC_NATIVE" -G Ninja -DVCC_MODULE="$VCC_MODULE" >/dev/null \
         || vcc_die "configuring the native build failed"

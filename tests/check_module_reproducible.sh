@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the module a second time, from a copy of the sources at another path into another build
+# folder, and checks that the bytes are the same and that neither build's paths are inside.
+# Usage: check_module_reproducible.sh CMAKE GENERATOR SOURCE_DIR MODULE WORK_DIR
+set -u
+cmake=$1 generator=$2 src=$3 module=$4 work=$5
+die() { echo "reproducibility check: $*" >&2; exit 1; }
+
+[ -f "$module" ] || die "no module at $module"
+# A fresh copy each time: this is about a build from scratch, not an incremental one.
+rm -rf "$work"
+copy=$work/a-different-source-folder/VehicleColorCycle
+mkdir -p "$copy" || die "cannot create $copy"
+tar -C "$src" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf - || die "cannot copy $src"
+
+# Link in a later second than the reference did, so that a timestamp in the image would show.
+while [ "$(date +%s)" -le "$(stat -c %Y "$module")" ]; do sleep 0.2; done
+# Another time zone too, so that nothing of the local time gets in.
+TZ=Pacific/Kiritimati "$cmake" -S "$copy" -B "$work/elsewhere" -G "$generator" \
+    -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" >"$work/configure.log" 2>&1 \
+    || die "configuring the copy failed; see $work/configure.log"
+TZ=Pacific/Kiritimati "$cmake" --build "$work/elsewhere" --target VehicleColorCycle >"$work/build.log" 2>&1 \
+    || die "building the copy failed; see $work/build.log"
+again=$work/elsewhere/VehicleColorCycle.asi
+
+fail=0
+if ! cmp -s "$module" "$again"; then
+    echo "reproducibility check: $module and $again differ ($(cmp "$module" "$again" | head -1))" >&2
+    fail=1
+fi
+for path in "$src" "$copy" "$work"; do
+    for built in "$module" "$again"; do
+        grep -qaF "$path" "$built" && { echo "reproducibility check: $built contains the path $path" >&2; fail=1; }
+    done
+done
+[ "$fail" = 0 ] && echo "reproducibility check: the module rebuilt elsewhere is byte-identical ($(sha256sum <"$module" | cut -c1-16)...)"
+exit "$fail"

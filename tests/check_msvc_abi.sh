@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks, without MSVC, what an MSVC build relies on. "names": the host declarations compiled for
+# the MSVC ABI refer to exactly the five decorated names. "implib": the .def turns into a COFF
+# import library of ScriptHookV.dll that defines those names, and a DLL linked against it imports
+# exactly them from ScriptHookV.dll.
+# Usage: check_msvc_abi.sh names|implib SOURCE_DIR WORK_DIR CLANGXX LLVM_NM LLVM_DLLTOOL LLVM_AR
+#        LLD_LINK LLVM_READOBJ
+set -u
+mode=$1 src=$2 work=$3 clangxx=$4 nm=$5 dlltool=$6 ar=$7 lld_link=$8 readobj=$9
+fail=0
+problem() { echo "msvc check: $*" >&2; fail=1; }
+die() { echo "msvc check: $*" >&2; exit 1; }
+
+expected=$(printf '%s\n' \
+    '?scriptRegister@@YAXPEAUHINSTANCE__@@P6AXXZ@Z' '?scriptWait@@YAXK@Z' \
+    '?nativeInit@@YAX_K@Z' '?nativePush64@@YAX_K@Z' '?nativeCall@@YAPEA_KXZ' | sort)
+# MSVC reaches a dllimport function through its import pointer, __imp_ and the name.
+expected_imp=$(sed 's/^/__imp_/' <<<"$expected")
+
+mkdir -p "$work"
+obj=$work/hook_calls.obj
+# No standard or Windows header is involved, so no SDK is needed: nothing may be searched for.
+"$clangxx" --target=x86_64-pc-windows-msvc -std=c++17 -nostdinc -Werror -Wall \
+    -I "$src/src" -c "$src/tests/msvc/hook_calls.cpp" -o "$obj" \
+    || die "the host declarations do not compile for the MSVC ABI"
+
+case $mode in
+names)
+    undefined=$("$nm" --undefined-only --format=just-symbols "$obj" | sort)
+    [ "$undefined" = "$expected_imp" ] \
+        || problem "the object refers to [$(echo $undefined)], expected [$(echo $expected_imp)]"
+    ;;
+implib)
+    lib=$work/ScriptHookV.lib
+    # The same conversion MSVC's lib /def makes; llvm-lib of this LLVM has no /def.
+    "$dlltool" -m i386:x86-64 -d "$src/src/host/ScriptHookV.def" -l "$lib" \
+        || die "the .def does not convert to an import library"
+
+    members=$("$ar" t "$lib" | sort -u)
+    [ "$members" = "ScriptHookV.dll" ] || problem "library members name [$(echo $members)], expected [ScriptHookV.dll]"
+
+    # Each function's member defines its thunk and its import pointer as code (T).
+    defined=$("$nm" --defined-only "$lib" | awk '$2 == "T" {print $3}' | sort)
+    [ "$defined" = "$(sort <<<"$expected"$'\n'"$expected_imp")" ] \
+        || problem "the library defines [$(echo $defined)], expected the five names and their __imp_ pointers"
+
+    dll=$work/hook_calls.dll
+    "$lld_link" /nologo /dll /noentry /nodefaultlib /machine:x64 /out:"$dll" "$obj" "$lib" \
+        || die "the object does not link against the import library"
+    imports=$("$readobj" --coff-imports "$dll")
+    dlls=$(sed -n 's/^  Name: //p' <<<"$imports")
+    [ "$dlls" = "ScriptHookV.dll" ] || problem "the linked DLL imports from [$(echo $dlls)], expected [ScriptHookV.dll]"
+    names=$(sed -n 's/^  Symbol: \(.*\) ([0-9]*)$/\1/p' <<<"$imports" | sort)
+    [ "$names" = "$expected" ] || problem "the linked DLL imports [$(echo $names)], expected [$(echo $expected)]"
+    ;;
+*)
+    die "unknown mode $mode"
+    ;;
+esac
+
+[ "$fail" = 0 ] && echo "msvc check ($mode): as an MSVC build needs it"
+exit "$fail"
