@@ -1,9 +1,11 @@
 // Runs the frames of every kind, the plug-in's and then the floor's, for callgrind to count: only
 // runFrame and the floor frames are collected (--toggle-collect), and each run is dumped apart.
-// Usage: frame_count [FRAMES]
+// Usage: frame_count [FRAMES] | frame_count --list (each kind's id and name, tab-separated)
 #include <valgrind/callgrind.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "frame_kinds.h"
@@ -38,6 +40,12 @@ void countFrames(const bench::FrameKind& kind, int frames, const std::string& la
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--list") == 0) {
+        for (const bench::FrameKind& kind : bench::kFrameKinds) {
+            std::printf("%s\t%s\n", kind.id, kind.name);
+        }
+        return 0;
+    }
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
     if (frames <= 0) {
         return 2;

@@ -14,16 +14,15 @@ namespace {
 
 // The null host finds an answer by the top byte of the hash; that works only while no two natives
 // share it.
-constexpr NativeHash kAllNatives[] = {
-    hash::SET_TEXT_FONT,      hash::SET_TEXT_SCALE,
-    hash::SET_TEXT_COLOUR,    hash::SET_TEXT_WRAP,
-    hash::SET_TEXT_CENTRE,    hash::SET_TEXT_DROPSHADOW,
-    hash::SET_TEXT_EDGE,      hash::BEGIN_TEXT,
-    hash::ADD_TEXT_COMPONENT, hash::END_TEXT,
-    hash::PLAYER_PED_ID,      hash::GET_ENTITY_SPEED,
-    hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
-    hash::SET_PRIMARY,        hash::IS_PRIMARY_CUSTOM,
-    hash::SET_SECONDARY};
+constexpr NativeHash kAllNatives[] = {hash::SET_TEXT_FONT,         hash::SET_TEXT_SCALE,
+                                      hash::SET_TEXT_COLOUR,       hash::SET_TEXT_WRAP,
+                                      hash::SET_TEXT_CENTRE,       hash::SET_TEXT_DROPSHADOW,
+                                      hash::SET_TEXT_EDGE,         hash::BEGIN_TEXT,
+                                      hash::ADD_TEXT_COMPONENT,    hash::END_TEXT,
+                                      hash::PLAYER_PED_ID,         hash::GET_ENTITY_SPEED,
+                                      hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
+                                      hash::SET_PRIMARY,           hash::IS_PRIMARY_CUSTOM,
+                                      hash::SET_SECONDARY};
 
 constexpr bool topBytesDistinct() {
     for (NativeHash a : kAllNatives) {
@@ -167,7 +166,7 @@ std::vector<std::pair<NativeHash, NativeSlot>> answersFor(const FrameKind& kind)
 std::vector<FloorFrame> precomputeFloorFrames(const FrameKind& kind, int count) {
     ColorRandom random = gPlugin.colorRandom;
     // Blue, green, red, as the cycler draws them.
-    auto draw = [&random](NativeSlot (&rgb)[3]) {
+    auto draw = [&random](NativeSlot(&rgb)[3]) {
         for (int channel = 2; channel >= 0; --channel) {
             rgb[channel] = toSlot(static_cast<std::int32_t>(drawColorRandom(random) % 255));
         }

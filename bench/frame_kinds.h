@@ -41,7 +41,8 @@ extern const std::vector<FrameKind> kFrameKinds;
 // Where every kind's ticks start: far from 0 and from the wrap.
 inline constexpr Tick kStartTick = 1000000;
 
-// The plug-in as this kind finds it, with the tick at kStartTick: freshly loaded, then these fields.
+// The plug-in as this kind finds it, with the tick at kStartTick: freshly loaded, then these
+// fields.
 void setUpPlugin(const FrameKind& kind);
 
 // The first result slot of each native whose answer the plug-in uses.

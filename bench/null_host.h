@@ -9,7 +9,7 @@ namespace nullhost {
 
 // What the host answers, set up before the frames of one kind; read, never written, by the host.
 struct Answers {
-    Tick tick = 0;      // GetTickCount
+    Tick tick = 0;       // GetTickCount
     short keyState = 0;  // GetAsyncKeyState, whatever the key
     // The first result slot of each native, by the top byte of its hash: the natives the plug-in
     // calls all differ there, so finding an answer is one load.
