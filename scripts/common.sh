@@ -11,6 +11,7 @@ VCC_MODULE=$VCC_WIN64/VehicleColorCycle.asi
 VCC_PACKAGES=(
     cmake ninja-build g++ libgtest-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+    libbenchmark-dev valgrind
 )
 
 vcc_die() {
