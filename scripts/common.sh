@@ -12,6 +12,7 @@ VCC_PACKAGES=(
     cmake ninja-build g++ libgtest-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
     clang llvm lld zip unzip
+    libbenchmark-dev valgrind
 )
 
 vcc_die() {

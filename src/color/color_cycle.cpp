@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/native_call.h"
+#include "plugin/out_of_line.h"
 
 namespace {
 
@@ -31,6 +32,38 @@ Rgb drawColor(ColorRandom& random) {
     return color;
 }
 
+// The interval has run out: note when, and repaint the vehicle the character is using, if any.
+VCC_OUT_OF_LINE void spendInterval(Ped ped) {
+    // The interval counts as spent from here, on foot too.
+    gPlugin.lastColorChange = readTick();
+
+    if (!asBool(invokeNative(IS_PED_IN_ANY_VEHICLE, ped, 0))) {
+        return;
+    }
+    const Vehicle vehicle = asInt(invokeNative(GET_VEHICLE_PED_IS_USING, ped));
+    const Rgb primary = drawColor(gPlugin.colorRandom);
+    invokeNative(SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, vehicle, primary.red, primary.green,
+                 primary.blue);
+    if (asBool(invokeNative(GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, vehicle))) {
+        const Rgb secondary = drawColor(gPlugin.colorRandom);
+        invokeNative(SET_VEHICLE_CUSTOM_SECONDARY_COLOUR, vehicle, secondary.red, secondary.green,
+                     secondary.blue);
+    }
+}
+
+// Cycling is on: read the speed, and once the interval has run out, spend it.
+VCC_OUT_OF_LINE void stepWhileCycling() {
+    const Ped ped = asInt(invokeNative(PLAYER_PED_ID));
+    const float speed = asFloat(invokeNative(GET_ENTITY_SPEED, ped));
+    gPlugin.colorInterval = colorIntervalForSpeed(speed);
+
+    const Tick elapsed = readTick() - gPlugin.lastColorChange;
+    if (elapsed <= static_cast<Tick>(gPlugin.colorInterval)) {
+        return;
+    }
+    spendInterval(ped);
+}
+
 }  // namespace
 
 std::int32_t colorIntervalForSpeed(float speed) {
@@ -52,27 +85,5 @@ void stepColorCycle() {
     if (!gPlugin.colorCyclingEnabled) {
         return;
     }
-    const Ped ped = asInt(invokeNative(PLAYER_PED_ID));
-    const float speed = asFloat(invokeNative(GET_ENTITY_SPEED, ped));
-    gPlugin.colorInterval = colorIntervalForSpeed(speed);
-
-    const Tick elapsed = readTick() - gPlugin.lastColorChange;
-    if (elapsed <= static_cast<Tick>(gPlugin.colorInterval)) {
-        return;
-    }
-    // The interval counts as spent from here, on foot too.
-    gPlugin.lastColorChange = readTick();
-
-    if (!asBool(invokeNative(IS_PED_IN_ANY_VEHICLE, ped, 0))) {
-        return;
-    }
-    const Vehicle vehicle = asInt(invokeNative(GET_VEHICLE_PED_IS_USING, ped));
-    const Rgb primary = drawColor(gPlugin.colorRandom);
-    invokeNative(SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, vehicle, primary.red, primary.green,
-                 primary.blue);
-    if (asBool(invokeNative(GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, vehicle))) {
-        const Rgb secondary = drawColor(gPlugin.colorRandom);
-        invokeNative(SET_VEHICLE_CUSTOM_SECONDARY_COLOUR, vehicle, secondary.red, secondary.green,
-                     secondary.blue);
-    }
+    stepWhileCycling();
 }

@@ -4,13 +4,14 @@
 #include "color/color_cycle.h"
 #include "host/script_hook.h"
 #include "host/system.h"
+#include "plugin/out_of_line.h"
 #include "plugin/plugin_state.h"
 #include "status/status_text.h"
 
-void pollToggleKey() {
-    if (!isKeyDown(kToggleKey)) {
-        return;
-    }
+namespace {
+
+// F12 is down: unless the last accepted press is too recent, flip cycling and say so.
+VCC_OUT_OF_LINE void pollHeldKey() {
     // A difference of ticks, so presses near the tick's wrap are debounced like any other.
     const Tick now = readTick();
     if (static_cast<Tick>(now - gPlugin.lastToggle) <= kToggleDebounceMs) {
@@ -19,6 +20,15 @@ void pollToggleKey() {
     gPlugin.lastToggle = readTick();
     gPlugin.colorCyclingEnabled = !gPlugin.colorCyclingEnabled;
     setStatusText(gPlugin.colorCyclingEnabled ? kTextOn : kTextOff);
+}
+
+}  // namespace
+
+void pollToggleKey() {
+    if (!isKeyDown(kToggleKey)) {
+        return;
+    }
+    pollHeldKey();
 }
 
 void runFrame() {

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Counts the instructions per frame of every frame kind, the plug-in's and its floor's, under
+# callgrind, twice, and fails unless both runs agree (and, with --max-ratio, unless every kind
+# stays within that many times its floor).
+# Usage: count_instructions.sh VALGRIND FRAME_COUNT [--frames N] [--max-ratio R]
+# Prints one tab-separated line per kind: id, name, instructions, floor, ratio.
+set -euo pipefail
+valgrind=$1 driver=$2
+shift 2
+frames=1000 max_ratio=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --frames) frames=$2; shift 2 ;;
+    --max-ratio) max_ratio=$2; shift 2 ;;
+    *) echo "count_instructions: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Only runFrame and the floor frames are collected; the driver dumps one part per run of frames.
+count() {
+    "$valgrind" --tool=callgrind --instr-atstart=no --combine-dumps=yes \
+        --toggle-collect='runFrame()' --toggle-collect='*floorFrame*' \
+        --callgrind-out-file="$1" "$driver" "$frames" >"$1.log" 2>&1 \
+        || { cat "$1.log" >&2; echo "count_instructions: callgrind failed" >&2; exit 1; }
+    # "desc: Trigger: Client Request: plugin off" then "totals: N", for each part.
+    awk '/^desc: Trigger: Client Request: / {side = $5; id = $6}
+         /^totals: / && side != "" {print side, id, $2; side = ""}' "$1"
+}
+count "$work/first" >"$work/first.txt"
+count "$work/second" >"$work/second.txt"
+cmp -s "$work/first.txt" "$work/second.txt" || {
+    echo "count_instructions: two runs counted differently:" >&2
+    paste "$work/first.txt" "$work/second.txt" >&2
+    exit 1
+}
+
+# The kinds' names, as the driver lists them: "id<TAB>name".
+names=$("$driver" --list)
+
+awk -v frames="$frames" -v max="$max_ratio" -v names="$names" '
+    BEGIN { n = split(names, lines, "\n"); for (i = 1; i <= n; ++i) { split(lines[i], f, "\t"); name[f[1]] = f[2] } }
+    function perFrame(total) { v = total / frames; return v == int(v) ? sprintf("%d", v) : sprintf("%.1f", v) }
+    $1 == "plugin" { plugin[$2] = $3; order[++kinds] = $2 }
+    $1 == "floor" { floor_[$2] = $3 }
+    END {
+        if (kinds == 0) { print "count_instructions: nothing counted" > "/dev/stderr"; exit 1 }
+        bad = 0
+        for (k = 1; k <= kinds; ++k) {
+            id = order[k]
+            if (!(id in floor_) || floor_[id] == 0) { print "count_instructions: no floor for " id > "/dev/stderr"; exit 1 }
+            ratio = plugin[id] / floor_[id]
+            printf "%s\t%s\t%s\t%s\t%.2f\n", id, (id in name ? name[id] : id), perFrame(plugin[id]), perFrame(floor_[id]), ratio
+            if (max != "" && ratio > max + 0) {
+                printf "count_instructions: %s costs %.2f times its floor, more than %s\n", id, ratio, max > "/dev/stderr"
+                bad = 1
+            }
+        }
+        exit bad
+    }' "$work/first.txt"

@@ -1,0 +1,98 @@
+// Each floor makes exactly the host calls and reads that the plug-in makes in a frame of its kind,
+// and each kind stays that kind from frame to frame.
+#include <gtest/gtest.h>
+
+#include "fake_host.h"
+#include "frame_kinds.h"
+#include "native_hashes.h"
+#include "plugin/frame_loop.h"
+#include "plugin/plugin_state.h"
+
+namespace bench {
+// Test names and failures name the kind rather than dump its bytes.
+void PrintTo(const FrameKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+}  // namespace bench
+
+namespace {
+
+constexpr int kFrames = 40;
+
+// What one run of frames asked of the host, in order.
+struct Trace {
+    std::vector<fake::Call> calls;
+    int tickReads = 0;
+    std::vector<int> keysAsked;
+};
+
+void setUpHost(const bench::FrameKind& kind) {
+    fake::reset();
+    fake::host().tick = bench::kStartTick;
+    for (const auto& [hash, slot] : bench::answersFor(kind)) {
+        fake::host().answers[hash] = slot;
+    }
+}
+
+template <typename Frame>
+Trace run(const bench::FrameKind& kind, Frame frame) {
+    for (int i = 0; i < kFrames; ++i) {
+        fake::host().tick += kind.tickStep;
+        frame(i);
+    }
+    return {fake::host().calls, fake::host().tickReads, fake::host().keysAsked};
+}
+
+// The native calls a frame kind makes, by what it needs.
+std::size_t expectedCallsPerFrame(const bench::FrameKind& kind) {
+    std::size_t calls = kind.message ? 10 : 0;
+    if (kind.cycling) {
+        calls += 2;
+        if (kind.repaintDue) {
+            calls += kind.inVehicle ? (kind.primaryCustom ? 5 : 4) : 1;
+        }
+    }
+    return calls;
+}
+
+class FloorMatch : public ::testing::TestWithParam<bench::FrameKind> {};
+
+TEST_P(FloorMatch, FloorMakesThePluginsCalls) {
+    const bench::FrameKind& kind = GetParam();
+
+    setUpHost(kind);
+    bench::setUpPlugin(kind);
+    const std::vector<bench::FloorFrame> floors = bench::precomputeFloorFrames(kind, kFrames);
+    const Trace plugin = run(kind, [](int) { runFrame(); });
+    const bool stillCycling = gPlugin.colorCyclingEnabled;
+
+    setUpHost(kind);
+    const Trace floor = run(kind, [&](int i) { kind.floor(floors[static_cast<std::size_t>(i)]); });
+
+    EXPECT_EQ(stillCycling, kind.cycling);
+    ASSERT_EQ(plugin.calls.size(), expectedCallsPerFrame(kind) * kFrames)
+        << "the kind did not hold for all its frames";
+    ASSERT_EQ(floor.calls.size(), plugin.calls.size());
+    for (std::size_t i = 0; i < plugin.calls.size(); ++i) {
+        const fake::Call& p = plugin.calls[i];
+        const fake::Call& f = floor.calls[i];
+        ASSERT_EQ(f.hash, p.hash) << "call " << i;
+        // Text goes by address; what must match is the text behind it.
+        const bool text = p.hash == hash::BEGIN_TEXT || p.hash == hash::ADD_TEXT_COMPONENT;
+        if (text) {
+            EXPECT_EQ(f.text, p.text) << "call " << i;
+            EXPECT_EQ(f.args.size(), p.args.size()) << "call " << i;
+        } else {
+            EXPECT_EQ(f.args, p.args) << "call " << i;
+        }
+    }
+    EXPECT_EQ(floor.tickReads, plugin.tickReads);
+    EXPECT_EQ(floor.keysAsked, plugin.keysAsked);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FloorMatch, ::testing::ValuesIn(bench::kFrameKinds),
+                         [](const ::testing::TestParamInfo<bench::FrameKind>& info) {
+                             return std::string(info.param.id);
+                         });
+
+}  // namespace

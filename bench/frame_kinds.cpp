@@ -1,0 +1,189 @@
+// The six frame kinds and their floors.
+#include "frame_kinds.h"
+
+#include <cstdint>
+
+#include "color/color_cycle.h"
+#include "native_hashes.h"
+#include "plugin/frame_loop.h"
+#include "plugin/plugin_state.h"
+#include "status/status_text.h"
+
+namespace bench {
+namespace {
+
+// The null host finds an answer by the top byte of the hash; that works only while no two natives
+// share it.
+constexpr NativeHash kAllNatives[] = {hash::SET_TEXT_FONT,         hash::SET_TEXT_SCALE,
+                                      hash::SET_TEXT_COLOUR,       hash::SET_TEXT_WRAP,
+                                      hash::SET_TEXT_CENTRE,       hash::SET_TEXT_DROPSHADOW,
+                                      hash::SET_TEXT_EDGE,         hash::BEGIN_TEXT,
+                                      hash::ADD_TEXT_COMPONENT,    hash::END_TEXT,
+                                      hash::PLAYER_PED_ID,         hash::GET_ENTITY_SPEED,
+                                      hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
+                                      hash::SET_PRIMARY,           hash::IS_PRIMARY_CUSTOM,
+                                      hash::SET_SECONDARY};
+
+constexpr bool topBytesDistinct() {
+    for (NativeHash a : kAllNatives) {
+        int same = 0;
+        for (NativeHash b : kAllNatives) {
+            same += (a >> 56) == (b >> 56);
+        }
+        if (same != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(topBytesDistinct(), "the null host cannot tell two natives apart");
+
+constexpr NativeSlot kFloat055 = 0x3F0CCCCD;
+constexpr NativeSlot kFloat05 = 0x3F000000;
+constexpr NativeSlot kFloat1 = 0x3F800000;
+constexpr char kStringEntry[] = "STRING";
+
+// One native call as the floor makes it: the slots are ready, the result is already known.
+template <typename... Slots>
+[[gnu::always_inline]] inline void call(NativeHash hash, Slots... slots) {
+    nativeInit(hash);
+    (nativePush64(slots), ...);
+    nativeCall();
+}
+
+[[gnu::always_inline]] inline void readKey() {
+    GetAsyncKeyState(kToggleKey);
+}
+
+// The cycler's reads up to the end of the interval.
+[[gnu::always_inline]] inline void speedAndTick(const FloorFrame& f) {
+    call(hash::PLAYER_PED_ID);
+    call(hash::GET_ENTITY_SPEED, f.ped);
+    GetTickCount();
+}
+
+// The interval ran out: the tick noted, and the seat asked about.
+[[gnu::always_inline]] inline void spentAndSeat(const FloorFrame& f) {
+    GetTickCount();
+    call(hash::IS_PED_IN_ANY_VEHICLE, f.ped, 0);
+}
+
+[[gnu::always_inline]] inline void paintPrimary(const FloorFrame& f) {
+    call(hash::GET_VEHICLE_PED_IS_USING, f.ped);
+    call(hash::SET_PRIMARY, f.vehicle, f.primary[0], f.primary[1], f.primary[2]);
+    call(hash::IS_PRIMARY_CUSTOM, f.vehicle);
+}
+
+// Frames are noinline so that each is one function that callgrind can count on its own.
+[[gnu::noinline]] void floorFrameOff(const FloorFrame&) {
+    GetTickCount();
+    readKey();
+}
+
+[[gnu::noinline]] void floorFrameWaiting(const FloorFrame& f) {
+    GetTickCount();
+    speedAndTick(f);
+    readKey();
+}
+
+[[gnu::noinline]] void floorFrameRepaintSecondary(const FloorFrame& f) {
+    GetTickCount();
+    speedAndTick(f);
+    spentAndSeat(f);
+    paintPrimary(f);
+    call(hash::SET_SECONDARY, f.vehicle, f.secondary[0], f.secondary[1], f.secondary[2]);
+    readKey();
+}
+
+[[gnu::noinline]] void floorFrameRepaintPrimary(const FloorFrame& f) {
+    GetTickCount();
+    speedAndTick(f);
+    spentAndSeat(f);
+    paintPrimary(f);
+    readKey();
+}
+
+[[gnu::noinline]] void floorFrameOnFoot(const FloorFrame& f) {
+    GetTickCount();
+    speedAndTick(f);
+    spentAndSeat(f);
+    readKey();
+}
+
+[[gnu::noinline]] void floorFrameMessage(const FloorFrame& f) {
+    GetTickCount();
+    call(hash::SET_TEXT_FONT, 0);
+    call(hash::SET_TEXT_SCALE, kFloat055, kFloat055);
+    call(hash::SET_TEXT_COLOUR, 255, 255, 255, 255);
+    call(hash::SET_TEXT_WRAP, 0, kFloat1);
+    call(hash::SET_TEXT_CENTRE, 1);
+    call(hash::SET_TEXT_DROPSHADOW, 0, 0, 0, 0, 0);
+    call(hash::SET_TEXT_EDGE, 1, 0, 0, 0, 255);
+    call(hash::BEGIN_TEXT, toSlot(kStringEntry));
+    call(hash::ADD_TEXT_COMPONENT, f.text);
+    call(hash::END_TEXT, kFloat05, kFloat05);
+    readKey();
+}
+
+}  // namespace
+
+// name, id, cycling, message, repaintDue, ped, speed, inVehicle, vehicle, primaryCustom, tickStep
+const std::vector<FrameKind> kFrameKinds = {
+    {"off", "off", false, false, false, 7, 0.0f, true, 99, true, 16, floorFrameOff},
+    {"on, waiting", "waiting", true, false, false, 7, 0.0f, true, 99, true, 0, floorFrameWaiting},
+    // Fast enough that the interval is 0: a repaint in every frame.
+    {"on, repainting with secondary", "repaint_secondary", true, false, true, 7, 40.0f, true, 99,
+     true, 16, floorFrameRepaintSecondary},
+    {"on, repainting without secondary", "repaint_primary", true, false, true, 7, 40.0f, true, 99,
+     false, 16, floorFrameRepaintPrimary},
+    // At rest, a second apart: the 900 ms interval runs out in every frame.
+    {"on foot", "on_foot", true, false, true, 7, 0.0f, false, 0, false, 1000, floorFrameOnFoot},
+    {"message showing", "message", false, true, false, 7, 0.0f, true, 99, true, 0,
+     floorFrameMessage},
+};
+
+void setUpPlugin(const FrameKind& kind) {
+    resetPluginState();
+    gPlugin.colorCyclingEnabled = kind.cycling;
+    gPlugin.lastToggle = kStartTick - 10000;
+    // Due: more than any interval ago. Not due: just now, and the tick stands still.
+    gPlugin.lastColorChange = kind.repaintDue ? kStartTick - 1000 : kStartTick;
+    if (kind.message) {
+        gPlugin.statusText = kTextOn;
+        gPlugin.statusDeadline = kStartTick + kStatusShowMs;
+        gPlugin.statusShowing = true;
+    }
+}
+
+std::vector<std::pair<NativeHash, NativeSlot>> answersFor(const FrameKind& kind) {
+    return {{hash::PLAYER_PED_ID, toSlot(kind.ped)},
+            {hash::GET_ENTITY_SPEED, toSlot(kind.speed)},
+            {hash::IS_PED_IN_ANY_VEHICLE, toSlot(kind.inVehicle ? 1 : 0)},
+            {hash::GET_VEHICLE_PED_IS_USING, toSlot(kind.vehicle)},
+            {hash::IS_PRIMARY_CUSTOM, toSlot(kind.primaryCustom ? 1 : 0)}};
+}
+
+std::vector<FloorFrame> precomputeFloorFrames(const FrameKind& kind, int count) {
+    ColorRandom random = gPlugin.colorRandom;
+    // Blue, green, red, as the cycler draws them.
+    auto draw = [&random](NativeSlot(&rgb)[3]) {
+        for (int channel = 2; channel >= 0; --channel) {
+            rgb[channel] = toSlot(static_cast<std::int32_t>(drawColorRandom(random) % 255));
+        }
+    };
+    std::vector<FloorFrame> frames(static_cast<std::size_t>(count));
+    for (FloorFrame& f : frames) {
+        f.ped = toSlot(kind.ped);
+        f.vehicle = toSlot(kind.vehicle);
+        f.text = toSlot(gPlugin.statusText.c_str());
+        if (kind.cycling && kind.repaintDue && kind.inVehicle) {
+            draw(f.primary);
+            if (kind.primaryCustom) {
+                draw(f.secondary);
+            }
+        }
+    }
+    return frames;
+}
+
+}  // namespace bench

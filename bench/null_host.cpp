@@ -1,0 +1,34 @@
+// The null host's five script-hook functions and two Windows calls: no work, fixed answers.
+#include "null_host.h"
+
+#include "host/script_hook.h"
+
+namespace nullhost {
+Answers gAnswers;
+}  // namespace nullhost
+
+namespace {
+const NativeSlot* gResult = nullhost::gAnswers.slots;
+}  // namespace
+
+void scriptRegister(HINSTANCE__*, void (*)()) {}
+
+void scriptWait(unsigned long) {}
+
+void nativeInit(unsigned long long hash) {
+    gResult = &nullhost::gAnswers.slots[hash >> 56];
+}
+
+void nativePush64(unsigned long long) {}
+
+unsigned long long* nativeCall() {
+    return const_cast<NativeSlot*>(gResult);
+}
+
+extern "C" std::uint32_t GetTickCount(void) {
+    return nullhost::gAnswers.tick;
+}
+
+extern "C" short GetAsyncKeyState(int) {
+    return nullhost::gAnswers.keyState;
+}

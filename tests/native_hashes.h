@@ -1,0 +1,25 @@
+// The natives the plug-in calls, by hash, written out apart from the plug-in so that a wrong hash
+// in it shows.
+#pragma once
+
+#include "host/native_call.h"
+
+namespace hash {
+constexpr NativeHash SET_TEXT_FONT = 0x66E0276CC5F6B9DA;
+constexpr NativeHash SET_TEXT_SCALE = 0x07C837F9A01C34C9;
+constexpr NativeHash SET_TEXT_COLOUR = 0xBE6B23FFA53FB442;
+constexpr NativeHash SET_TEXT_WRAP = 0x63145D9C883A1A70;
+constexpr NativeHash SET_TEXT_CENTRE = 0xC02F4DBFB51D988B;
+constexpr NativeHash SET_TEXT_DROPSHADOW = 0x465C84BC39F1C351;
+constexpr NativeHash SET_TEXT_EDGE = 0x441603240D202FA6;
+constexpr NativeHash BEGIN_TEXT = 0x25FBB336DF1804CB;
+constexpr NativeHash ADD_TEXT_COMPONENT = 0x6C188BE134E074AA;
+constexpr NativeHash END_TEXT = 0xCD015E5BB0D96A57;
+constexpr NativeHash PLAYER_PED_ID = 0xD80958FC74E988A6;
+constexpr NativeHash GET_ENTITY_SPEED = 0xD5037BA82E12416F;
+constexpr NativeHash IS_PED_IN_ANY_VEHICLE = 0x997ABD671D25CA0B;
+constexpr NativeHash GET_VEHICLE_PED_IS_USING = 0x6094AD011A2EA87D;
+constexpr NativeHash SET_PRIMARY = 0x7141766F91D15BEA;
+constexpr NativeHash IS_PRIMARY_CUSTOM = 0xF095C0405307B21B;
+constexpr NativeHash SET_SECONDARY = 0x36CED73BFED89754;
+}  // namespace hash
