@@ -11,6 +11,7 @@ VCC_MODULE=$VCC_WIN64/VehicleColorCycle.asi
 VCC_PACKAGES=(
     cmake ninja-build g++ libgtest-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+    wine64
 )
 
 vcc_die() {
@@ -43,7 +44,8 @@ vcc_configure_and_build() {
         || vcc_die "configuring the Windows module failed"
     cmake --build "$VCC_WIN64" || vcc_die "building the Windows module failed"
 
-    cmake -S "$VCC_ROOT" -B "$VCC_NATIVE" -G Ninja -DVCC_MODULE="$VCC_MODULE" >/dev/null \
+    cmake -S "$VCC_ROOT" -B "$VCC_NATIVE" -G Ninja -DVCC_MODULE="$VCC_MODULE" \
+        -DVCC_WIN64_DIR="$VCC_WIN64" >/dev/null \
         || vcc_die "configuring the native build failed"
     cmake --build "$VCC_NATIVE" || vcc_die "building the native tree failed"
 }

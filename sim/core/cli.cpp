@@ -100,7 +100,7 @@ int simMain(int argc, char** argv, Binding& binding) {
     }
     if (registrations > 1) {
         return fail(module + " registered its script " + std::to_string(registrations) +
-                    " times; it must register once");
+                    " times, but must register once");
     }
 
     Player player(world(), binding.script());

@@ -27,7 +27,7 @@ void Player::frame() {
     world_.beginFrame();
     if (!script_.resume()) {
         throw RunFailure("the script's entry returned in frame " + std::to_string(frames.size()) +
-                         "; it must loop for ever");
+                         ", but it must loop for ever");
     }
     world_.endFrame();
     if (!world_.fault().empty()) {
