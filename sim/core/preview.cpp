@@ -216,17 +216,17 @@ std::string svgPicture(const PreviewInput& in) {
     const std::vector<Window> windows = messageWindows(frames);
     const double endMs = std::max<double>(frames.empty() ? 1 : frames.back().timeMs + 17, 1);
 
-    const double left = 90, right = 980, width = 1000, height = 500;
+    const double left = 90, right = 980, width = 1000, height = 510;
     const double bandH = 34, primaryY = 56, secondaryY = primaryY + bandH + 8;
     const double seatY = secondaryY + bandH + 8, seatH = 8;
-    const double chartTop = 176, chartBottom = 410;
+    const double chartTop = 192, chartBottom = 420;
     float maxSpeed = 40;
     for (const FrameRecord& f : frames) {
         if (std::isfinite(f.speed)) {
             maxSpeed = std::max(maxSpeed, f.speed);
         }
     }
-    const double speedTop = std::ceil(maxSpeed / 10.0) * 10.0;
+    const double speedTop = std::ceil((maxSpeed + 1) / 10.0) * 10.0;
     auto x = [&](double ms) { return formatFixed(left + (right - left) * ms / endMs, 1); };
     auto y = [&](double speed) {
         return formatFixed(chartBottom - (chartBottom - chartTop) * speed / speedTop, 1);
@@ -301,8 +301,11 @@ std::string svgPicture(const PreviewInput& in) {
              formatFixed((right - left) * (to - from) / endMs, 2) + "\" height=\"" +
              formatFixed(chartBottom - chartTop, 0) +
              "\" fill=\"#ffd54a\" fill-opacity=\"0.35\"/>\n";
-        s += "<text x=\"" + x(from + 60) + "\" y=\"" + formatFixed(chartTop + 16, 0) +
-             "\" font-size=\"12\" fill=\"#7a5a00\">\"" + text(word) + "\"</text>\n";
+        // A label only where it fits: short windows stay unlabelled rather than overlap.
+        if ((right - left) * (to - from) / endMs >= 40) {
+            s += "<text x=\"" + x(from) + "\" dx=\"5\" y=\"" + formatFixed(chartTop + 16, 0) +
+                 "\" font-size=\"12\" fill=\"#7a5a00\">\"" + text(word) + "\"</text>\n";
+        }
     }
 
     // Axes, grid and labels.
@@ -378,7 +381,7 @@ std::string svgPicture(const PreviewInput& in) {
                  " l-6 -10 h12 z\" fill=\"#222\"/>\n";
         }
     }
-    s += "<text x=\"" + formatFixed(left - 8, 0) + "\" y=\"" + formatFixed(chartTop - 4, 0) +
+    s += "<text x=\"" + formatFixed(left - 8, 0) + "\" y=\"" + formatFixed(chartTop - 10, 0) +
          "\" text-anchor=\"end\" font-size=\"11\">F12</text>\n";
 
     // Legend.
@@ -403,10 +406,12 @@ std::string svgPicture(const PreviewInput& in) {
     legend("<line x1=\"" + formatFixed(lx, 0) + "\" x2=\"" + formatFixed(lx + 20, 0) + "\" y1=\"" +
                formatFixed(ly, 0) + "\" y2=\"" + formatFixed(ly, 0) +
                "\" stroke=\"#c0392b\" stroke-dasharray=\"6 4\"/>\n",
-           "repaint every frame above 38.5 m/s", 290);
-    legend("<text x=\"" + formatFixed(lx + 10, 0) + "\" y=\"" + formatFixed(ly + 4, 0) +
-               "\" text-anchor=\"middle\" fill=\"#c0392b\" font-weight=\"bold\">x</text>\n",
-           "speed not a number, negative or infinite", 0);
+           "repaint on every frame above 38.5 m/s", 300);
+    if (crossed) {
+        legend("<text x=\"" + formatFixed(lx + 10, 0) + "\" y=\"" + formatFixed(ly + 4, 0) +
+                   "\" text-anchor=\"middle\" fill=\"#c0392b\" font-weight=\"bold\">x</text>\n",
+               "speed NaN, negative or infinite", 0);
+    }
     s += "</svg>\n";
     return s;
 }
