@@ -16,11 +16,14 @@ namespace {
 // The script's fiber; each scriptWait switches back to the host fiber, which makes a frame.
 class FiberScript : public sim::ScriptThread {
 public:
+    // A new registration replaces a script that has not started or is parked in scriptWait.
     void start(void (*entry)()) {
-        entry_ = entry;
-        if (script_ == nullptr) {
-            script_ = CreateFiber(1 << 20, &FiberScript::run, this);
+        if (script_ != nullptr) {
+            DeleteFiber(script_);
         }
+        entry_ = entry;
+        returned_ = false;
+        script_ = CreateFiber(1 << 20, &FiberScript::run, this);
     }
     bool resume() override {
         if (!returned_) {
