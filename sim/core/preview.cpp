@@ -239,10 +239,13 @@ std::string svgPicture(const PreviewInput& in) {
         return out;
     };
 
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + formatFixed(width, 0) +
-                    "\" height=\"" + formatFixed(height, 0) + "\" viewBox=\"0 0 " +
-                    formatFixed(width, 0) + " " + formatFixed(height, 0) +
-                    "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n";
+    std::string s =
+        "<!-- A run of the simulated game: the car's colors over time above the speed curve. "
+        "-->\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + formatFixed(width, 0) +
+         "\" height=\"" + formatFixed(height, 0) + "\" viewBox=\"0 0 " + formatFixed(width, 0) +
+         " " + formatFixed(height, 0) +
+         "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     s += "<text x=\"" + formatFixed(left, 0) +
          "\" y=\"28\" font-size=\"17\" font-weight=\"bold\">" + text(in.title) + "</text>\n";
