@@ -13,6 +13,7 @@ VCC_PACKAGES=(
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
     clang llvm lld zip unzip
     libbenchmark-dev valgrind
+    wine64
 )
 
 vcc_die() {
@@ -49,7 +50,8 @@ vcc_build_module() {
 vcc_configure_and_build() {
     vcc_build_module
 
-    cmake -S "$VCC_ROOT" -B "$VCC_NATIVE" -G Ninja -DVCC_MODULE="$VCC_MODULE" >/dev/null \
+    cmake -S "$VCC_ROOT" -B "$VCC_NATIVE" -G Ninja -DVCC_MODULE="$VCC_MODULE" \
+        -DVCC_WIN64_DIR="$VCC_WIN64" >/dev/null \
         || vcc_die "configuring the native build failed"
     cmake --build "$VCC_NATIVE" || vcc_die "building the native tree failed"
 }

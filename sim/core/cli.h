@@ -1,0 +1,29 @@
+// The simulator's command line, shared by the native and the Windows binding.
+#pragma once
+
+#include <string>
+
+#include "core/player.h"
+#include "core/world.h"
+
+namespace sim {
+
+// How a binding brings the plug-in into the world and runs its script.
+class Binding {
+public:
+    virtual ~Binding() = default;
+    // What the title says about the run, e.g. "the real module under Wine".
+    virtual std::string description() const = 0;
+    // Loads the plug-in so that it registers its script; "" or what went wrong, in one line.
+    virtual std::string load(const std::string& module) = 0;
+    // The registered script, ready to run; valid after a load that registered one.
+    virtual ScriptThread& script() = 0;
+};
+
+// The one simulated game of this process; both bindings' host functions go to it.
+World& world();
+
+// Runs the simulator: 0 on success, 1 when the run fails, 2 for a bad command line or scenario.
+int simMain(int argc, char** argv, Binding& binding);
+
+}  // namespace sim

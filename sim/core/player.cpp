@@ -1,0 +1,159 @@
+// Plays a scenario on the world, one frame of the script per simulated frame.
+#include "core/player.h"
+
+namespace sim {
+
+namespace {
+
+std::string colorText(const Rgb& c) {
+    return std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue);
+}
+
+}  // namespace
+
+void Player::mark(Marker::Kind kind, const std::string& text) {
+    markers_.push_back({kind, world_.timeMs, text});
+    world_.note(text);
+}
+
+void Player::frame() {
+    if (ramping_) {
+        const double done = static_cast<double>(world_.timeMs - rampStart_) / rampMs_;
+        world_.speed = static_cast<float>(rampFrom_ + (rampTo_ - rampFrom_) * done);
+    }
+    const std::vector<FrameRecord>& frames = world_.frames();
+    const std::optional<std::string> before = frames.empty() ? std::nullopt : frames.back().text;
+
+    world_.beginFrame();
+    if (!script_.resume()) {
+        throw RunFailure("the script's entry returned in frame " + std::to_string(frames.size()) +
+                         ", but it must loop for ever");
+    }
+    world_.endFrame();
+    if (!world_.fault().empty()) {
+        throw RunFailure("the module broke the host contract in " + world_.fault());
+    }
+    if (frames.back().text && frames.back().text != before) {
+        ++messages_;
+    }
+
+    remainder_ += 1000;
+    const unsigned step = remainder_ / fps_;
+    remainder_ %= fps_;
+    world_.tick += step;
+    world_.timeMs += step;
+}
+
+void Player::runFor(std::uint64_t ms) {
+    const std::uint64_t end = world_.timeMs + ms;
+    while (world_.timeMs < end) {
+        frame();
+    }
+}
+
+void Player::check(const Scenario& scenario, const Event& e) {
+    const std::string where = scenario.name + ":" + std::to_string(e.line) + ": ";
+    const std::vector<FrameRecord>& frames = world_.frames();
+    if (frames.empty() &&
+        (e.kind == Event::Kind::ExpectText || e.kind == Event::Kind::ExpectNoText)) {
+        throw RunFailure(where + "no frame has run yet");
+    }
+    using K = Event::Kind;
+    switch (e.kind) {
+        case K::ExpectText:
+        case K::ExpectNoText: {
+            const std::optional<std::string>& drawn = frames.back().text;
+            const std::string got = drawn ? "\"" + *drawn + "\"" : "no text";
+            const std::string want = e.kind == K::ExpectText ? "\"" + e.text + "\"" : "no text";
+            if (got != want) {
+                throw RunFailure(where + "expected " + want + ", the last frame drew " + got);
+            }
+            break;
+        }
+        case K::ExpectPrimary:
+        case K::ExpectSecondary: {
+            const bool primary = e.kind == K::ExpectPrimary;
+            const Rgb& got = primary ? world_.primary : world_.secondary;
+            if (!(got == e.color)) {
+                throw RunFailure(where + "expected " + (primary ? "primary " : "secondary ") +
+                                 colorText(e.color) + ", the car has " + colorText(got));
+            }
+            break;
+        }
+        case K::ExpectRepaints:
+        case K::ExpectMessages: {
+            const bool repaints = e.kind == K::ExpectRepaints;
+            const std::uint64_t got = repaints ? world_.repaints() : messages_;
+            if (got != e.number) {
+                throw RunFailure(where + "expected " + std::to_string(e.number) +
+                                 (repaints ? " repaints" : " messages") + " so far, counted " +
+                                 std::to_string(got));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Player::play(const Scenario& scenario) {
+    using K = Event::Kind;
+    for (const Event& e : scenario.events) {
+        switch (e.kind) {
+            case K::Fps:
+                fps_ = static_cast<unsigned>(e.number);
+                remainder_ = 0;
+                break;
+            case K::Tick:
+                world_.tick = static_cast<Tick>(e.number);
+                mark(Marker::Kind::TickJump, "tick jumps to " + std::to_string(e.number));
+                break;
+            case K::Press:
+                world_.f12Down = true;
+                mark(Marker::Kind::Press, "F12 down");
+                break;
+            case K::Release:
+                world_.f12Down = false;
+                mark(Marker::Kind::Release, "F12 up");
+                break;
+            case K::Enter:
+                world_.inVehicle = true;
+                mark(Marker::Kind::Enter, "gets into the car");
+                break;
+            case K::Leave:
+                world_.inVehicle = false;
+                mark(Marker::Kind::Leave, "gets out of the car");
+                break;
+            case K::Speed:
+                world_.speed = e.value;
+                mark(Marker::Kind::Speed, "speed " + formatFloat(e.value));
+                break;
+            case K::Ramp:
+                mark(Marker::Kind::Ramp, "speed " + formatFloat(world_.speed) + " -> " +
+                                             formatFloat(e.value) + " over " +
+                                             formatFixed(e.number / 1000.0, 1) + " s");
+                ramping_ = true;
+                rampFrom_ = world_.speed;
+                rampTo_ = e.value;
+                rampStart_ = world_.timeMs;
+                rampMs_ = e.number;
+                runFor(e.number);
+                ramping_ = false;
+                world_.speed = e.value;
+                break;
+            case K::Run:
+                runFor(e.number);
+                break;
+            case K::Frames:
+                for (std::uint64_t i = 0; i < e.number; ++i) {
+                    frame();
+                }
+                break;
+            default:
+                check(scenario, e);
+                break;
+        }
+    }
+}
+
+}  // namespace sim

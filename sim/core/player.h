@@ -1,0 +1,59 @@
+// Plays a scenario: drives the world and runs the plug-in's script one frame at a time.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/scenario.h"
+#include "core/world.h"
+
+namespace sim {
+
+// The plug-in's script on a stack of its own: each resume runs it up to its next scriptWait.
+class ScriptThread {
+public:
+    virtual ~ScriptThread() = default;
+    // False once the entry has returned, which a script must never do.
+    virtual bool resume() = 0;
+};
+
+// A scenario event worth showing in the timeline and the picture.
+struct Marker {
+    enum class Kind { Press, Release, Enter, Leave, Speed, Ramp, TickJump };
+    Kind kind;
+    std::uint64_t timeMs;
+    std::string text;
+};
+
+// The run went wrong: an expectation failed, the script returned or broke the host contract.
+struct RunFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Player {
+public:
+    Player(World& world, ScriptThread& script) : world_(world), script_(script) {}
+
+    void play(const Scenario& scenario);
+    const std::vector<Marker>& markers() const { return markers_; }
+    unsigned fps() const { return fps_; }
+
+private:
+    void frame();
+    void runFor(std::uint64_t ms);
+    void mark(Marker::Kind kind, const std::string& text);
+    void check(const Scenario& scenario, const Event& event);
+
+    World& world_;
+    ScriptThread& script_;
+    std::vector<Marker> markers_;
+    unsigned fps_ = 60;
+    unsigned remainder_ = 0;  // thousandths of a frame, so that 60 fps gives 16, 17, 17 ms...
+    int messages_ = 0;
+    bool ramping_ = false;
+    float rampFrom_ = 0, rampTo_ = 0;
+    std::uint64_t rampStart_ = 0, rampMs_ = 0;
+};
+
+}  // namespace sim

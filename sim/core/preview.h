@@ -1,0 +1,25 @@
+// What a person sees of a run: a short timeline, a summary line and a picture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/player.h"
+#include "core/world.h"
+
+namespace sim {
+
+struct PreviewInput {
+    const World& world;
+    const std::vector<Marker>& markers;
+    std::string title;  // e.g. the scenario's name and how it was played
+};
+
+// One event a line; `swatches` adds true-color blocks before each color.
+std::string timeline(const PreviewInput& in, bool swatches);
+// Repaints, frames and the mean interval per speed band, on one line.
+std::string summary(const PreviewInput& in);
+// The car's colors as bands over time, the speed curve, message windows and F12 presses.
+std::string svgPicture(const PreviewInput& in);
+
+}  // namespace sim

@@ -1,0 +1,287 @@
+// The simulated game's natives, their call log and the per-frame record.
+#include "core/world.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+// Argument kinds: i integer or handle, f float, s text. Result kinds: i, f, b (boolean), '-'.
+struct NativeInfo {
+    NativeHash hash;
+    const char* name;
+    const char* args;
+    char result;
+};
+
+constexpr NativeInfo kNatives[] = {
+    {0x66E0276CC5F6B9DA, "SET_TEXT_FONT", "i", '-'},
+    {0x07C837F9A01C34C9, "SET_TEXT_SCALE", "ff", '-'},
+    {0xBE6B23FFA53FB442, "SET_TEXT_COLOUR", "iiii", '-'},
+    {0x63145D9C883A1A70, "SET_TEXT_WRAP", "ff", '-'},
+    {0xC02F4DBFB51D988B, "SET_TEXT_CENTRE", "i", '-'},
+    {0x465C84BC39F1C351, "SET_TEXT_DROPSHADOW", "iiiii", '-'},
+    {0x441603240D202FA6, "SET_TEXT_EDGE", "iiiii", '-'},
+    {0x25FBB336DF1804CB, "BEGIN_TEXT_COMMAND_DISPLAY_TEXT", "s", '-'},
+    {0x6C188BE134E074AA, "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME", "s", '-'},
+    {0xCD015E5BB0D96A57, "END_TEXT_COMMAND_DISPLAY_TEXT", "ff", '-'},
+    {0xD80958FC74E988A6, "PLAYER_PED_ID", "", 'i'},
+    {0xD5037BA82E12416F, "GET_ENTITY_SPEED", "i", 'f'},
+    {0x997ABD671D25CA0B, "IS_PED_IN_ANY_VEHICLE", "ii", 'b'},
+    {0x6094AD011A2EA87D, "GET_VEHICLE_PED_IS_USING", "i", 'i'},
+    {0x7141766F91D15BEA, "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR", "iiii", '-'},
+    {0xF095C0405307B21B, "GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM", "i", 'b'},
+    {0x36CED73BFED89754, "SET_VEHICLE_CUSTOM_SECONDARY_COLOUR", "iiii", '-'},
+};
+
+const NativeInfo* findNative(NativeHash hash) {
+    for (const NativeInfo& info : kNatives) {
+        if (info.hash == hash) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+std::string hex(unsigned long long value) {
+    char buffer[24];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
+    return "0x" + std::string(buffer, end);
+}
+
+float slotFloat(NativeSlot slot) {
+    const auto bits = static_cast<std::uint32_t>(slot);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+int slotInt(NativeSlot slot) {
+    return static_cast<int>(static_cast<std::uint32_t>(slot));
+}
+
+const char* slotText(NativeSlot slot) {
+    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(slot));
+}
+
+std::string quoted(const char* text) {
+    std::string out = "\"";
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += *c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            out += "\\x" + hex(byte).substr(2);
+        } else {
+            out += *c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string formatFloat(float value) {
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+std::string formatFixed(double value, int decimals) {
+    char buffer[64];
+    auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
+            .ptr;
+    return std::string(buffer, end);
+}
+
+void World::registerScript() {
+    ++registrations_;
+    log_ += "scriptRegister\n";
+}
+
+void World::scriptWait(unsigned long milliseconds) {
+    if (inCall_) {
+        failContract("scriptWait inside an open native call");
+    }
+    log_ += "  scriptWait(" + std::to_string(milliseconds) + ")\n";
+}
+
+void World::nativeInit(NativeHash hash) {
+    if (inCall_) {
+        failContract("nativeInit before the previous native call was made");
+    }
+    inCall_ = true;
+    pendingHash_ = hash;
+    pendingArgs_.clear();
+}
+
+void World::nativePush64(NativeSlot slot) {
+    if (!inCall_) {
+        failContract("nativePush64 outside a native call");
+    }
+    pendingArgs_.push_back(slot);
+}
+
+NativeSlot* World::nativeCall() {
+    if (!inCall_) {
+        failContract("nativeCall without nativeInit");
+    }
+    inCall_ = false;
+    // The game leaves the upper half of a 32-bit answer undefined; never zero here.
+    result_[0] = 0xBAADF00D00000000ull;
+    dispatch();
+    return result_;
+}
+
+std::uint32_t World::getTickCount() {
+    return tick;
+}
+
+short World::getAsyncKeyState(int key) {
+    if (key != kF12 || !f12Down) {
+        return 0;
+    }
+    // Bit 0 says "pressed since the last read"; set once per press, as Windows does.
+    const bool first = !keyReadSincePress_;
+    keyReadSincePress_ = true;
+    return static_cast<short>(0x8000 | (first ? 1 : 0));
+}
+
+void World::beginFrame() {
+    if (!f12Down) {
+        keyReadSincePress_ = false;
+    }
+    current_ = FrameRecord{};
+    current_.index = frames_.size();
+    current_.timeMs = timeMs;
+    current_.tick = tick;
+    current_.speed = speed;
+    current_.inVehicle = inVehicle;
+    current_.f12Down = f12Down;
+    log_ += "frame " + std::to_string(current_.index) + " tick " + std::to_string(tick) + "\n";
+}
+
+void World::endFrame() {
+    frames_.push_back(current_);
+}
+
+void World::note(const std::string& line) {
+    log_ += "# " + line + "\n";
+}
+
+void World::failContract(const std::string& what) {
+    if (fault_.empty()) {
+        fault_ = "frame " + std::to_string(frames_.size()) + ": " + what;
+    }
+    log_ += "  FAULT: " + what + "\n";
+}
+
+void World::dispatch() {
+    const NativeInfo* info = findNative(pendingHash_);
+    if (info == nullptr) {
+        failContract("unknown native " + hex(pendingHash_));
+        result_[0] = 0;
+        return;
+    }
+    const std::vector<NativeSlot>& a = pendingArgs_;
+    const std::size_t wanted = std::strlen(info->args);
+    std::string line = std::string("  ") + info->name + "(";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i > 0) {
+            line += ", ";
+        }
+        const char kind = i < wanted ? info->args[i] : 'i';
+        if (kind == 's') {
+            line += a[i] == 0 ? "NULL" : quoted(slotText(a[i]));
+        } else if ((a[i] >> 32) != 0) {
+            line += hex(a[i]);  // an upper half that is not zero is a fault: show the slot raw
+        } else if (kind == 'f') {
+            line += formatFloat(slotFloat(a[i]));
+        } else {
+            line += std::to_string(slotInt(a[i]));
+        }
+    }
+    line += ")";
+    if (a.size() != wanted) {
+        failContract(std::string(info->name) + " takes " + std::to_string(wanted) +
+                     " arguments, got " + std::to_string(a.size()));
+        log_ += line + "\n";
+        return;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (info->args[i] != 's' && (a[i] >> 32) != 0) {
+            failContract(std::string(info->name) + " argument " + std::to_string(i + 1) +
+                         " has a non-zero upper half");
+        }
+        if (info->args[i] == 's' && a[i] == 0) {
+            failContract(std::string(info->name) + " got a null text");
+            log_ += line + "\n";
+            return;
+        }
+    }
+
+    const int ped = a.empty() ? 0 : slotInt(a[0]);
+    std::uint32_t answer = 0;
+    const std::string name = info->name;
+    if (name == "PLAYER_PED_ID") {
+        answer = kPed;
+    } else if (name == "GET_ENTITY_SPEED") {
+        const float value = ped == kPed || (inVehicle && ped == kVehicle) ? speed : 0.0f;
+        std::memcpy(&answer, &value, sizeof answer);
+    } else if (name == "IS_PED_IN_ANY_VEHICLE") {
+        answer = ped == kPed && inVehicle;
+    } else if (name == "GET_VEHICLE_PED_IS_USING") {
+        answer = ped == kPed && inVehicle ? kVehicle : 0;
+    } else if (name == "GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM") {
+        answer = ped == kVehicle && primaryIsCustom;
+    } else if (name == "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR" ||
+               name == "SET_VEHICLE_CUSTOM_SECONDARY_COLOUR") {
+        const Rgb color{slotInt(a[1]), slotInt(a[2]), slotInt(a[3])};
+        for (int channel : {color.red, color.green, color.blue}) {
+            if (channel < 0 || channel > 255) {
+                failContract(name + " channel " + std::to_string(channel) + " is not 0 to 255");
+            }
+        }
+        if (ped == kVehicle && name == "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR") {
+            primary = color;
+            primaryIsCustom = true;
+            current_.primary = color;
+            ++repaints_;
+        } else if (ped == kVehicle) {
+            secondary = color;
+            current_.secondary = color;
+        }
+    } else if (name == "BEGIN_TEXT_COMMAND_DISPLAY_TEXT") {
+        textEntry_ = slotText(a[0]);
+        textComponent_.clear();
+    } else if (name == "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME") {
+        textComponent_ = slotText(a[0]);
+    } else if (name == "END_TEXT_COMMAND_DISPLAY_TEXT") {
+        // "STRING" shows its component as it is; any other entry would be looked up as a label.
+        current_.text = textEntry_ == "STRING" ? textComponent_ : "<label " + textEntry_ + ">";
+        textEntry_.clear();
+    }
+
+    result_[0] |= answer;
+    switch (info->result) {
+        case 'i':
+            line += " = " + std::to_string(static_cast<int>(answer));
+            break;
+        case 'b':
+            line += answer != 0 ? " = true" : " = false";
+            break;
+        case 'f':
+            line += " = " + formatFloat(slotFloat(answer));
+            break;
+        default:
+            break;
+    }
+    log_ += line + "\n";
+}
+
+}  // namespace sim

@@ -1,0 +1,97 @@
+// The simulated game: clock, player, vehicle, F12 and on-screen text, behind the natives.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+using Tick = std::uint32_t;
+using NativeHash = unsigned long long;
+using NativeSlot = unsigned long long;
+
+struct Rgb {
+    int red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb& o) const {
+        return red == o.red && green == o.green && blue == o.blue;
+    }
+};
+
+// What one frame looked like, for expectations, the timeline and the picture.
+struct FrameRecord {
+    std::uint64_t index = 0;
+    std::uint64_t timeMs = 0;  // simulated time since the start; tick jumps do not count
+    Tick tick = 0;
+    float speed = 0;
+    bool inVehicle = false;
+    bool f12Down = false;
+    std::optional<std::string> text;  // the message drawn in this frame, if any
+    std::optional<Rgb> primary;       // set in this frame
+    std::optional<Rgb> secondary;
+};
+
+class World {
+public:
+    static constexpr int kPed = 0x101;
+    static constexpr int kVehicle = 0x2A07;
+    static constexpr int kF12 = 0x7B;
+
+    // The state the scenario drives.
+    Tick tick = 0;
+    std::uint64_t timeMs = 0;
+    float speed = 0;
+    bool inVehicle = false;
+    bool f12Down = false;
+
+    // The car: stock colors until the plug-in sets custom ones.
+    Rgb primary{70, 74, 80};
+    Rgb secondary{70, 74, 80};
+    bool primaryIsCustom = false;
+
+    // The host functions' side of the world.
+    void registerScript();
+    int registrations() const { return registrations_; }
+    void scriptWait(unsigned long milliseconds);
+    void nativeInit(NativeHash hash);
+    void nativePush64(NativeSlot slot);
+    NativeSlot* nativeCall();
+    std::uint32_t getTickCount();
+    short getAsyncKeyState(int key);
+
+    // Frame bracket, called by the player around each resume of the script.
+    void beginFrame();
+    void endFrame();
+    // A line of the call log that is not a native call (scenario events, notes).
+    void note(const std::string& line);
+
+    const std::string& callLog() const { return log_; }
+    const std::vector<FrameRecord>& frames() const { return frames_; }
+    // Broken host contract (unknown native, wrong arguments, a call left open): first one wins.
+    const std::string& fault() const { return fault_; }
+    int repaints() const { return repaints_; }
+
+private:
+    void failContract(const std::string& what);
+    void dispatch();
+
+    std::string log_;
+    std::vector<FrameRecord> frames_;
+    FrameRecord current_;
+    std::string fault_;
+    int registrations_ = 0;
+    int repaints_ = 0;
+    bool inCall_ = false;
+    NativeHash pendingHash_ = 0;
+    std::vector<NativeSlot> pendingArgs_;
+    NativeSlot result_[3] = {};
+    std::string textEntry_, textComponent_;
+    bool keyReadSincePress_ = false;
+};
+
+// Text forms shared by the log, the timeline and the picture, alike on every platform.
+std::string formatFloat(float value);
+std::string formatFixed(double value, int decimals);
+
+}  // namespace sim

@@ -1,0 +1,100 @@
+// The simulator's native binding: the plug-in's sources linked in, its script on a ucontext.
+#include <ucontext.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/cli.h"
+#include "host/script_hook.h"
+#include "plugin/frame_loop.h"
+
+namespace {
+
+// The script on its own stack; scriptWait swaps back to the host, as a fiber switch does.
+class NativeScript : public sim::ScriptThread {
+public:
+    void start(void (*entry)()) {
+        entry_ = entry;
+        stack_.resize(1 << 20);
+        getcontext(&script_);
+        script_.uc_stack.ss_sp = stack_.data();
+        script_.uc_stack.ss_size = stack_.size();
+        script_.uc_link = &host_;  // returning from the entry lands back in resume()
+        makecontext(&script_, &NativeScript::trampoline, 0);
+    }
+    bool resume() override {
+        if (!returned_) {
+            swapcontext(&host_, &script_);
+        }
+        return !returned_;
+    }
+    void yield() { swapcontext(&script_, &host_); }
+
+    static NativeScript& instance() {
+        static NativeScript script;
+        return script;
+    }
+
+private:
+    static void trampoline() {
+        NativeScript& self = instance();
+        self.entry_();
+        self.returned_ = true;
+    }
+
+    void (*entry_)() = nullptr;
+    bool returned_ = false;
+    std::vector<char> stack_;
+    ucontext_t host_{}, script_{};
+};
+
+class NativeBinding : public sim::Binding {
+public:
+    std::string description() const override { return "native build"; }
+    std::string load(const std::string& module) override {
+        if (!module.empty()) {
+            return "the native build has the plug-in linked in; --module is for the Windows host";
+        }
+        // What DllMain does on process attach.
+        scriptRegister(nullptr, scriptMain);
+        return "";
+    }
+    sim::ScriptThread& script() override { return NativeScript::instance(); }
+};
+
+}  // namespace
+
+void scriptRegister(HINSTANCE__* /*module*/, void (*entry)()) {
+    sim::world().registerScript();
+    NativeScript::instance().start(entry);
+}
+
+void scriptWait(unsigned long milliseconds) {
+    sim::world().scriptWait(milliseconds);
+    NativeScript::instance().yield();
+}
+
+void nativeInit(unsigned long long hash) {
+    sim::world().nativeInit(hash);
+}
+
+void nativePush64(unsigned long long slot) {
+    sim::world().nativePush64(slot);
+}
+
+unsigned long long* nativeCall() {
+    return sim::world().nativeCall();
+}
+
+extern "C" std::uint32_t GetTickCount(void) {
+    return sim::world().getTickCount();
+}
+
+extern "C" short GetAsyncKeyState(int key) {
+    return sim::world().getAsyncKeyState(key);
+}
+
+int main(int argc, char** argv) {
+    NativeBinding binding;
+    return sim::simMain(argc, argv, binding);
+}

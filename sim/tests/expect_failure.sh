@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a command that must fail: non-zero exit, and exactly one line on stderr, the expected one.
+# Usage: expect_failure.sh EXPECTED_LINE COMMAND [ARGS...]
+set -u
+expected=$1
+shift
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+"$@" >/dev/null 2>"$err"
+status=$?
+if [ "$status" -eq 0 ]; then
+    echo "expected a failure, but the command succeeded: $*"
+    exit 1
+fi
+if [ "$(cat "$err")" != "$expected" ]; then
+    echo "exit $status, but stderr was not the one expected line"
+    echo "expected: $expected"
+    echo "got:"
+    cat "$err"
+    exit 1
+fi
+echo "failed as expected (exit $status): $expected"

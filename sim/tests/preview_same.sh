@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The preview's timeline is the same whether the default drive runs natively or under Wine.
+# Usage: preview_same.sh PREVIEW_SCRIPT OUT_DIR
+set -u
+preview=$1 out=$2
+mkdir -p "$out"
+"$preview" --native --timeline "$out/native.timeline" --svg "$out/native.svg" >/dev/null \
+    || { echo "preview --native failed"; exit 1; }
+"$preview" --timeline "$out/wine.timeline" --svg "$out/wine.svg" >/dev/null \
+    || { echo "preview under Wine failed"; exit 1; }
+if ! cmp -s "$out/native.timeline" "$out/wine.timeline"; then
+    echo "the timelines differ:"
+    diff "$out/native.timeline" "$out/wine.timeline" | head -6
+    exit 1
+fi
+grep -q '</svg>' "$out/wine.svg" || { echo "no picture written"; exit 1; }
+echo "preview: native and Wine timelines agree ($(wc -l <"$out/wine.timeline") lines)"

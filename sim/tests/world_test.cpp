@@ -1,0 +1,109 @@
+// The simulated game as a test instrument: it answers as the game does and catches contract faults.
+#include "core/world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using sim::World;
+
+constexpr sim::NativeHash PLAYER_PED_ID = 0xD80958FC74E988A6;
+constexpr sim::NativeHash GET_ENTITY_SPEED = 0xD5037BA82E12416F;
+constexpr sim::NativeHash SET_PRIMARY = 0x7141766F91D15BEA;
+constexpr sim::NativeHash IS_PRIMARY_CUSTOM = 0xF095C0405307B21B;
+constexpr sim::NativeHash SET_TEXT_FONT = 0x66E0276CC5F6B9DA;
+
+// One native call with these raw slots; returns the low half of the answer.
+std::uint32_t call(World& world, sim::NativeHash hash,
+                   std::initializer_list<sim::NativeSlot> args) {
+    world.nativeInit(hash);
+    for (sim::NativeSlot slot : args) {
+        world.nativePush64(slot);
+    }
+    return static_cast<std::uint32_t>(*world.nativeCall());
+}
+
+TEST(SimWorld, PrimaryCountsAsCustomOnlyOnceSet) {
+    World world;
+    world.beginFrame();
+    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {World::kVehicle}), 0u);
+    call(world, SET_PRIMARY, {World::kVehicle, 1, 2, 3});
+    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {World::kVehicle}), 1u);
+    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {World::kPed}), 0u) << "only the car has colors";
+    EXPECT_EQ(world.primary, (sim::Rgb{1, 2, 3}));
+    EXPECT_TRUE(world.fault().empty()) << world.fault();
+}
+
+TEST(SimWorld, AnswersCarryAnUpperHalfThatIsNotZero) {
+    World world;
+    world.speed = 2.5f;
+    world.beginFrame();
+    EXPECT_EQ(call(world, PLAYER_PED_ID, {}), static_cast<std::uint32_t>(World::kPed));
+    world.nativeInit(GET_ENTITY_SPEED);
+    world.nativePush64(World::kPed);
+    const sim::NativeSlot slot = *world.nativeCall();
+    EXPECT_NE(slot >> 32, 0u);
+    float speed;
+    const auto low = static_cast<std::uint32_t>(slot);
+    std::memcpy(&speed, &low, sizeof speed);
+    EXPECT_EQ(speed, 2.5f);
+}
+
+TEST(SimWorld, ContractFaultsAreCaught) {
+    struct Case {
+        const char* name;
+        void (*act)(World&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"unknown native", [](World& w) { call(w, 0x1234, {}); }, "unknown native 0x1234"},
+        {"too few arguments",
+         [](World& w) {
+             call(w, SET_PRIMARY, {World::kVehicle, 1, 2});
+         },
+         "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR takes 4 arguments, got 3"},
+        {"sign-extended integer", [](World& w) { call(w, SET_TEXT_FONT, {~0ull}); },
+         "SET_TEXT_FONT argument 1 has a non-zero upper half"},
+        {"channel out of range",
+         [](World& w) {
+             call(w, SET_PRIMARY, {World::kVehicle, 256, 0, 0});
+         },
+         "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR channel 256 is not 0 to 255"},
+        {"interleaved calls",
+         [](World& w) {
+             w.nativeInit(PLAYER_PED_ID);
+             w.nativeInit(PLAYER_PED_ID);
+         },
+         "nativeInit before the previous native call was made"},
+        {"push outside a call", [](World& w) { w.nativePush64(0); },
+         "nativePush64 outside a native call"},
+        {"wait inside a call",
+         [](World& w) {
+             w.nativeInit(PLAYER_PED_ID);
+             w.scriptWait(0);
+         },
+         "scriptWait inside an open native call"},
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.beginFrame();
+        c.act(world);
+        EXPECT_EQ(world.fault(), std::string("frame 0: ") + c.fault) << c.name;
+    }
+}
+
+TEST(SimWorld, F12ReportsDownAndPressedSinceTheLastReadOnce) {
+    World world;
+    world.f12Down = true;
+    world.beginFrame();
+    EXPECT_EQ(static_cast<std::uint16_t>(world.getAsyncKeyState(0x7B)), 0x8001u);
+    EXPECT_EQ(static_cast<std::uint16_t>(world.getAsyncKeyState(0x7B)), 0x8000u);
+    EXPECT_EQ(world.getAsyncKeyState(0x7A), 0) << "only F12 exists";
+    world.f12Down = false;
+    world.beginFrame();
+    EXPECT_EQ(world.getAsyncKeyState(0x7B), 0);
+}
+
+}  // namespace
