@@ -105,6 +105,13 @@ TEST_F(ColorCycleTest, RepaintsOnlyOnceTheIntervalIsExceeded) {
     EXPECT_EQ(gPlugin.lastColorChange, 10321u);
 }
 
+TEST_F(ColorCycleTest, TheSpentIntervalTakesTheSecondTickRead) {
+    fake::host().tickStep = 5;
+    ASSERT_EQ(stepAt(1000).size(), 7u);
+    EXPECT_EQ(gPlugin.lastColorChange, 1005u) << "noted from a fresh read, not the elapsed one";
+    EXPECT_EQ(fake::host().tickReads, 2);
+}
+
 TEST_F(ColorCycleTest, AtHighSpeedRepaintsOnEveryNewTick) {
     setWorld(7, 45.0f, true, 99, true);
     ASSERT_EQ(stepAt(2000).size(), 7u);

@@ -98,7 +98,9 @@ unsigned long long* nativeCall() {
 
 extern "C" std::uint32_t GetTickCount(void) {
     ++gHost.tickReads;
-    return gHost.tick;
+    const Tick now = gHost.tick;
+    gHost.tick += gHost.tickStep;
+    return now;
 }
 
 extern "C" short GetAsyncKeyState(int key) {

@@ -22,6 +22,7 @@ struct StopLoop {};
 
 struct Host {
     Tick tick = 0;                             // what GetTickCount answers
+    Tick tickStep = 0;                         // added to tick after each read
     short keyState = 0;                        // what GetAsyncKeyState answers for F12
     std::map<NativeHash, NativeSlot> answers;  // raw first result slot; 0 when absent
     std::vector<Call> calls;

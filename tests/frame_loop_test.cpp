@@ -89,6 +89,16 @@ TEST_F(FrameLoopTest, DebounceIsStrictlyMoreThan600msAcrossTheWrap) {
     }
 }
 
+TEST_F(FrameLoopTest, AnAcceptedPressReadsTheTickThreeTimes) {
+    // Each read answers one tick later, so each field shows which read it took.
+    fake::host().tickStep = 1;
+    frameAt(1000, true);  // draw reads 1000; the press reads 1001, 1002; the message 1003
+    EXPECT_TRUE(gPlugin.colorCyclingEnabled);
+    EXPECT_EQ(gPlugin.lastToggle, 1002u) << "lastToggle takes the second read";
+    EXPECT_EQ(gPlugin.statusDeadline, 1003u + 2500u) << "the window starts at the message's read";
+    EXPECT_EQ(fake::host().tickReads, 4);
+}
+
 TEST_F(FrameLoopTest, AtLoadAPressNeedsTheTickPast600) {
     EXPECT_FALSE(pressAt(600));
     EXPECT_TRUE(pressAt(601));

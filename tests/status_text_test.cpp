@@ -26,6 +26,8 @@ TEST_F(StatusTextTest, DrawsTheTenCallsWithTheirArguments) {
     setAt(1000, "vehicle color changing: on");
     ASSERT_TRUE(drawnAt(1000));
 
+    const auto& calls = fake::host().calls;
+    ASSERT_EQ(calls.size(), 10u);
     struct Expected {
         NativeHash hash;
         std::vector<NativeSlot> args;
@@ -38,15 +40,18 @@ TEST_F(StatusTextTest, DrawsTheTenCallsWithTheirArguments) {
         {hash::SET_TEXT_CENTRE, {1}},
         {hash::SET_TEXT_DROPSHADOW, {0, 0, 0, 0, 0}},
         {hash::SET_TEXT_EDGE, {1, 0, 0, 0, 255}},
-        {hash::BEGIN_TEXT, {fake::host().calls[7].args.at(0)}},
-        {hash::ADD_TEXT_COMPONENT, {fake::host().calls[8].args.at(0)}},
+        {hash::BEGIN_TEXT, {}},          // one text, checked by its content below
+        {hash::ADD_TEXT_COMPONENT, {}},  // likewise
         {hash::END_TEXT, {0x3F000000, 0x3F000000}},
     };
-    const auto& calls = fake::host().calls;
-    ASSERT_EQ(calls.size(), std::size(expected));
     for (size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i].hash, expected[i].hash) << "call " << i;
-        EXPECT_EQ(calls[i].args, expected[i].args) << "call " << i;
+        if (expected[i].args.empty()) {
+            EXPECT_EQ(calls[i].args.size(), 1u) << "call " << i;
+            EXPECT_NE(calls[i].args.at(0), 0u) << "call " << i << " passes a null text";
+        } else {
+            EXPECT_EQ(calls[i].args, expected[i].args) << "call " << i;
+        }
     }
     EXPECT_EQ(calls[7].text, "STRING");
     EXPECT_EQ(calls[8].text, "vehicle color changing: on");

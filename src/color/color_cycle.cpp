@@ -76,11 +76,6 @@ std::int32_t colorIntervalForSpeed(float speed) {
     return kRestIntervalMs - static_cast<std::int32_t>(shrink);
 }
 
-std::uint32_t drawColorRandom(ColorRandom& random) {
-    random.state = random.state * 214013u + 2531011u;
-    return (random.state >> 16) & 0x7FFFu;
-}
-
 void stepColorCycle() {
     if (!gPlugin.colorCyclingEnabled) {
         return;

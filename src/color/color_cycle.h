@@ -9,8 +9,5 @@
 // speed whose square root is not a number or is too large.
 std::int32_t colorIntervalForSpeed(float speed);
 
-// One draw: a value from 0 to 32767.
-std::uint32_t drawColorRandom(ColorRandom& random);
-
 // One step, called once per frame; does nothing while cycling is off.
 void stepColorCycle();

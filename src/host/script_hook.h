@@ -16,11 +16,9 @@ struct HINSTANCE__;
 #endif
 
 // MinGW calls them through the import library's thunks: GCC cannot spell the import pointer of a
-// quoted name. MSVC imports them directly; a stand-in library built with MSVC defines
-// VCC_HOOK_DEFINE to export them instead. A MinGW stand-in exports them through a .def file.
-#if defined(_MSC_VER) && defined(VCC_HOOK_DEFINE)
-#define VCC_HOOK_API __declspec(dllexport)
-#elif defined(_MSC_VER)
+// quoted name. MSVC imports them directly. A stand-in library (the simulator's) defines them with
+// these same declarations and exports them through a .def file.
+#if defined(_MSC_VER)
 #define VCC_HOOK_API __declspec(dllimport)
 #else
 #define VCC_HOOK_API

@@ -4,12 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "color/color_random.h"
 #include "host/system.h"
-
-// The color channels' pseudo-random source: the classic 214013/2531011 recurrence, seeded with 1.
-struct ColorRandom {
-    std::uint32_t state = 1;
-};
 
 struct PluginState {
     // Status text (status/): the message and the tick at which its window closes.
