@@ -1,19 +1,19 @@
-// The hostile host's seven functions, the trace of one frame, and the model that checks it.
+// The hostile host's side of the host functions, the trace of one frame, and the model that
+// checks it.
 #include "fuzz/frame_check.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "host/native_call.h"
-#include "host/script_hook.h"
-#include "plugin/frame_loop.h"
-#include "plugin/plugin_state.h"
 #include "tests/native_hashes.h"
 
 namespace {
 
+using check::fail;
 using namespace hash;
 
 constexpr NativeSlot kFloat055 = 0x3F0CCCCD;
@@ -72,7 +72,9 @@ void printEvent(const Event& event) {
     }
 }
 
-[[noreturn]] void fail(const char* what) {
+}  // namespace
+
+void check::fail(const char* what) {
     std::fprintf(stderr, "finding in frame %llu: %s\n", static_cast<unsigned long long>(gFrames),
                  what);
     std::fprintf(stderr,
@@ -87,6 +89,8 @@ void printEvent(const Event& event) {
     }
     std::abort();
 }
+
+namespace {
 
 Event& record(Kind kind) {
     if (gTrace.count == kMaxEvents) {
@@ -205,7 +209,7 @@ public:
     }
     // A repaint: this vehicle and the next three channels of the sequence (blue, green, red
     // drawn in that order), each within 0..254, with zero upper halves.
-    void paint(NativeHash hash, NativeSlot vehicle, const char* what) {
+    void paint(NativeHash hash, NativeSlot vehicle, std::int64_t* rgb, const char* what) {
         const std::int64_t blue = nextChannel();
         const std::int64_t green = nextChannel();
         const std::int64_t red = nextChannel();
@@ -226,6 +230,9 @@ public:
             event.args[3] != static_cast<NativeSlot>(blue)) {
             fail("a repaint not in the next colors of the sequence");
         }
+        rgb[0] = red;
+        rgb[1] = green;
+        rgb[2] = blue;
     }
     int position() const { return at_; }
     bool done() const { return at_ == gTrace.count; }
@@ -259,7 +266,7 @@ check::FrameOutcome checkFrame() {
         walk.textNative(BEGIN_TEXT, "STRING", "message block: begin");
         walk.textNative(ADD_TEXT_COMPONENT, gModel.text, "message block: component");
         walk.native(END_TEXT, {kFloat05, kFloat05}, "message block: end");
-        outcome.textShown = true;
+        outcome.text = gModel.text;
     }
 
     // stepColorCycle.
@@ -270,9 +277,7 @@ check::FrameOutcome checkFrame() {
         const std::uint32_t speed =
             low(walk.native(GET_ENTITY_SPEED, {ped}, "the color step does not read the speed"));
         const std::int32_t interval = expectedInterval(speed);
-        if (gPlugin.colorInterval != interval) {
-            fail("the interval is not the one for this speed");
-        }
+        outcome.interval = interval;
         const Tick now = walk.tick("the color step does not read the tick after the speed");
         if (static_cast<Tick>(now - gModel.lastColorChange) > static_cast<Tick>(interval)) {
             gModel.lastColorChange = walk.tick("a spent interval is not noted");
@@ -281,11 +286,13 @@ check::FrameOutcome checkFrame() {
             if (inVehicle) {
                 const std::uint32_t vehicle = low(walk.native(
                     GET_VEHICLE_PED_IS_USING, {ped}, "a seated player's vehicle is not fetched"));
-                walk.paint(SET_PRIMARY, vehicle, "the primary color is not set");
+                walk.paint(SET_PRIMARY, vehicle, outcome.primary, "the primary color is not set");
+                outcome.repainted = true;
                 const bool custom = low(walk.native(IS_PRIMARY_CUSTOM, {vehicle},
                                                     "the primary color's kind is not asked"));
                 if (custom) {
-                    walk.paint(SET_SECONDARY, vehicle, "the secondary color is not set");
+                    std::int64_t secondary[3];
+                    walk.paint(SET_SECONDARY, vehicle, secondary, "the secondary color is not set");
                 }
             }
         }
@@ -315,12 +322,6 @@ check::FrameOutcome checkFrame() {
     if (!walk.done()) {
         fail("the frame made calls beyond the allowed sequence");
     }
-    if (gPlugin.colorInterval < 0 || gPlugin.colorInterval > 900) {
-        fail("the interval left 0..900");
-    }
-    if (gPlugin.colorCyclingEnabled != gModel.cycling) {
-        fail("cycling is not in the state the presses put it in");
-    }
     return outcome;
 }
 
@@ -328,42 +329,37 @@ check::FrameOutcome checkFrame() {
 
 namespace check {
 
-void start() {
-    resetPluginState();
+void startModel() {
     gModel = Model{};
     gTrace = Trace{};
 }
 
-FrameOutcome frame(const FrameInput& input) {
+void beginFrame(const FrameInput& input) {
     gInput = input;
     gTrace.count = 0;
     gTrace.inCall = false;
     gTrace.tickReads = 0;
     ++gFrames;
-    runFrame();
+}
+
+FrameOutcome endFrame() {
     if (gTrace.inCall) {
         fail("the frame ended inside a native call");
     }
     return checkFrame();
 }
 
+bool modelCycling() {
+    return gModel.cycling;
+}
+
 std::uint64_t framesChecked() {
     return gFrames;
 }
 
-}  // namespace check
+// ---- The host functions' side, answering from the current FrameInput -----------------------
 
-// ---- The host functions, answering from the current FrameInput ------------------------------
-
-void scriptRegister(HINSTANCE__*, void (*)()) {
-    fail("scriptRegister called from a frame");
-}
-
-void scriptWait(unsigned long) {
-    fail("scriptWait called from inside a frame");
-}
-
-void nativeInit(unsigned long long hash) {
+void hostNativeInit(unsigned long long hash) {
     if (gTrace.inCall) {
         fail("nativeInit before the previous call was made");
     }
@@ -372,7 +368,7 @@ void nativeInit(unsigned long long hash) {
     gTrace.inCall = true;
 }
 
-void nativePush64(unsigned long long slot) {
+void hostNativePush64(unsigned long long slot) {
     if (!gTrace.inCall) {
         fail("nativePush64 outside a call");
     }
@@ -383,7 +379,7 @@ void nativePush64(unsigned long long slot) {
     event.args[event.argCount++] = slot;
 }
 
-unsigned long long* nativeCall() {
+unsigned long long* hostNativeCall() {
     if (!gTrace.inCall) {
         fail("nativeCall without nativeInit");
     }
@@ -407,12 +403,12 @@ unsigned long long* nativeCall() {
     return &gTrace.resultSlot;
 }
 
-extern "C" std::uint32_t GetTickCount(void) {
+std::uint32_t hostGetTickCount() {
     if (gTrace.inCall) {
         fail("GetTickCount inside a native call");
     }
     Tick tick = gInput.tick;
-    for (int i = 0; i < gTrace.tickReads && i < check::kTickReads; ++i) {
+    for (int i = 0; i < gTrace.tickReads && i < kTickReads; ++i) {
         tick += static_cast<Tick>(static_cast<std::int32_t>(gInput.drift[i]));
     }
     ++gTrace.tickReads;
@@ -420,10 +416,12 @@ extern "C" std::uint32_t GetTickCount(void) {
     return tick;
 }
 
-extern "C" short GetAsyncKeyState(int key) {
+short hostGetAsyncKeyState(int key) {
     if (gTrace.inCall) {
         fail("GetAsyncKeyState inside a native call");
     }
     record(Kind::Key).value = static_cast<std::uint32_t>(key);
     return key == 0x7B ? gInput.keyState : 0;
 }
+
+}  // namespace check

@@ -26,19 +26,31 @@ struct FrameInput {
 
 // What the frame did, as the model saw it.
 struct FrameOutcome {
-    bool toggled = false;    // F12 was accepted in this frame
-    bool textShown = false;  // the ten-call message block was drawn
-    int colorCalls = 0;      // natives the color step made: 0, 2, 3, 6 or 7
+    bool toggled = false;          // F12 was accepted in this frame
+    const char* text = nullptr;    // the message drawn in this frame, if any
+    int colorCalls = 0;            // natives the color step made: 0, 2, 3, 6 or 7
+    std::int32_t interval = -1;    // the interval for this frame's speed, when cycling
+    bool repainted = false;        // the primary color was set
+    std::int64_t primary[3] = {};  // its red, green and blue
 };
 
-// Loads the plug-in afresh and resets the model to match.
-void start();
+// The model as at load, for a plug-in that has just been loaded.
+void startModel();
 
-// Runs one frame of the plug-in against this input and checks it; any violation prints the
-// frame's calls and aborts.
-FrameOutcome frame(const FrameInput& input);
+// Bracket one frame that the binding runs in between; endFrame checks it against the model. Any
+// violation prints the frame's calls and aborts.
+void beginFrame(const FrameInput& input);
+FrameOutcome endFrame();
 
-// Frames checked since the process started.
+[[noreturn]] void fail(const char* what);
+bool modelCycling();
 std::uint64_t framesChecked();
+
+// The host's side of the host functions; a binding forwards the real ones here.
+void hostNativeInit(unsigned long long hash);
+void hostNativePush64(unsigned long long slot);
+unsigned long long* hostNativeCall();
+std::uint32_t hostGetTickCount();
+short hostGetAsyncKeyState(int key);
 
 }  // namespace check

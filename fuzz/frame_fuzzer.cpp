@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/frame_check.h"
+#include "fuzz/native_frames.h"
 
 namespace {
 
