@@ -14,6 +14,7 @@ VCC_PACKAGES=(
     clang llvm lld zip unzip
     libbenchmark-dev valgrind
     wine64
+    clang-14 libclang-rt-14-dev
 )
 
 vcc_die() {

@@ -1,0 +1,427 @@
+// The hostile host's side of the host functions, the trace of one frame, and the model that
+// checks it.
+#include "fuzz/frame_check.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "host/native_call.h"
+#include "tests/native_hashes.h"
+
+namespace {
+
+using check::fail;
+using namespace hash;
+
+constexpr NativeSlot kFloat055 = 0x3F0CCCCD;
+constexpr NativeSlot kFloat05 = 0x3F000000;
+constexpr NativeSlot kFloat1 = 0x3F800000;
+constexpr char kTextOn[] = "vehicle color changing: on";
+constexpr char kTextOff[] = "vehicle color changing: off";
+
+// ---- The trace of one frame, recorded by the host functions --------------------------------
+
+enum class Kind { Tick, Key, Native };
+
+constexpr int kMaxArgs = 6;
+constexpr int kMaxEvents = 48;  // a legal frame makes at most 1 + 10 + 9 + 4 events
+constexpr int kMaxText = 64;
+
+struct Event {
+    Kind kind = Kind::Tick;
+    std::uint32_t value = 0;  // the tick answered, the key asked for
+    NativeHash hash = 0;
+    NativeSlot args[kMaxArgs] = {};
+    int argCount = 0;
+    NativeSlot result = 0;
+    char text[kMaxText] = {};  // the string behind the first argument of a text native
+};
+
+struct Trace {
+    Event events[kMaxEvents];
+    int count = 0;
+    bool inCall = false;
+    int tickReads = 0;
+    NativeSlot resultSlot = 0;
+};
+
+Trace gTrace;
+check::FrameInput gInput;
+std::uint64_t gFrames = 0;
+
+void printEvent(const Event& event) {
+    switch (event.kind) {
+        case Kind::Tick:
+            std::fprintf(stderr, "  GetTickCount -> %u\n", event.value);
+            break;
+        case Kind::Key:
+            std::fprintf(stderr, "  GetAsyncKeyState(0x%X) -> 0x%04X\n", event.value,
+                         static_cast<unsigned>(static_cast<std::uint16_t>(gInput.keyState)));
+            break;
+        case Kind::Native:
+            std::fprintf(stderr, "  native 0x%016llX(", event.hash);
+            for (int i = 0; i < event.argCount; ++i) {
+                std::fprintf(stderr, "%s0x%llX", i ? ", " : "", event.args[i]);
+            }
+            std::fprintf(stderr, ") -> 0x%016llX%s%s\n", event.result,
+                         event.text[0] ? " text " : "", event.text);
+            break;
+    }
+}
+
+}  // namespace
+
+void check::fail(const char* what) {
+    std::fprintf(stderr, "finding in frame %llu: %s\n", static_cast<unsigned long long>(gFrames),
+                 what);
+    std::fprintf(stderr,
+                 "input: tick %u, key 0x%04X, ped 0x%X, speed bits 0x%08X, in vehicle 0x%X,"
+                 " vehicle 0x%X, primary custom 0x%X\n",
+                 gInput.tick, static_cast<unsigned>(static_cast<std::uint16_t>(gInput.keyState)),
+                 gInput.ped, gInput.speedBits, gInput.inVehicle, gInput.vehicle,
+                 gInput.primaryCustom);
+    std::fprintf(stderr, "calls in this frame:\n");
+    for (int i = 0; i < gTrace.count; ++i) {
+        printEvent(gTrace.events[i]);
+    }
+    std::abort();
+}
+
+namespace {
+
+Event& record(Kind kind) {
+    if (gTrace.count == kMaxEvents) {
+        fail("too many host calls in one frame");
+    }
+    Event& event = gTrace.events[gTrace.count++];
+    event = Event{};
+    event.kind = kind;
+    return event;
+}
+
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// The low half the world gives for a query; garbage for natives whose result is unused.
+NativeSlot answerFor(NativeHash hash, int index) {
+    const std::uint64_t garbage = mix(gInput.upperSeed ^ (static_cast<std::uint64_t>(index) << 40));
+    std::uint32_t low;
+    switch (hash) {
+        case PLAYER_PED_ID:
+            low = gInput.ped;
+            break;
+        case GET_ENTITY_SPEED:
+            low = gInput.speedBits;
+            break;
+        case IS_PED_IN_ANY_VEHICLE:
+            low = gInput.inVehicle;
+            break;
+        case GET_VEHICLE_PED_IS_USING:
+            low = gInput.vehicle;
+            break;
+        case IS_PRIMARY_CUSTOM:
+            low = gInput.primaryCustom;
+            break;
+        default:
+            return garbage;
+    }
+    return (garbage & 0xFFFFFFFF00000000ull) | low;
+}
+
+bool takesText(NativeHash hash) {
+    return hash == BEGIN_TEXT || hash == ADD_TEXT_COMPONENT;
+}
+
+// ---- The model: what the plug-in should do, from what the host has told it ------------------
+
+struct Model {
+    bool cycling = false;
+    Tick lastToggle = 0;
+    Tick lastColorChange = 0;
+    bool showing = false;
+    Tick windowStart = 0;  // the tick the message was set at
+    const char* text = "";
+    std::uint32_t random = 1;
+};
+
+Model gModel;
+
+// 900 ms at rest, minus 145 per unit of the square root of the speed, in double precision,
+// never below 0; NaN (negative speeds) and infinity give 0.
+std::int32_t expectedInterval(std::uint32_t speedBits) {
+    float speed;
+    std::memcpy(&speed, &speedBits, sizeof speed);
+    const double shrink = std::sqrt(static_cast<double>(speed)) * 145.0;
+    if (std::isnan(shrink) || shrink >= 900.0) {
+        return 0;
+    }
+    return 900 - static_cast<std::int32_t>(shrink);
+}
+
+std::int64_t nextChannel() {
+    gModel.random = gModel.random * 214013u + 2531011u;
+    return ((gModel.random >> 16) & 0x7FFF) % 255;
+}
+
+// Walks the frame's trace in the one order the plug-in may make its calls.
+class Walker {
+public:
+    const Event& next(Kind kind, const char* what) {
+        if (at_ == gTrace.count || gTrace.events[at_].kind != kind) {
+            fail(what);
+        }
+        return gTrace.events[at_++];
+    }
+    Tick tick(const char* what) { return next(Kind::Tick, what).value; }
+
+    // The next call must be this native with exactly these arguments; returns its result.
+    NativeSlot native(NativeHash hash, std::initializer_list<NativeSlot> args, const char* what) {
+        const Event& event = next(Kind::Native, what);
+        if (event.hash != hash) {
+            fail(what);
+        }
+        if (event.argCount != static_cast<int>(args.size())) {
+            fail("a native got the wrong number of arguments");
+        }
+        int i = 0;
+        for (NativeSlot arg : args) {
+            if (event.args[i++] != arg) {
+                fail("a native got a wrong argument (or a slot with a non-zero upper half)");
+            }
+        }
+        return event.result;
+    }
+    void textNative(NativeHash hash, const char* text, const char* what) {
+        const Event& event = next(Kind::Native, what);
+        if (event.hash != hash || event.argCount != 1) {
+            fail(what);
+        }
+        if (std::strcmp(event.text, text) != 0) {
+            fail("the message block carries the wrong text");
+        }
+    }
+    // A repaint: this vehicle and the next three channels of the sequence (blue, green, red
+    // drawn in that order), each within 0..254, with zero upper halves.
+    void paint(NativeHash hash, NativeSlot vehicle, std::int64_t* rgb, const char* what) {
+        const std::int64_t blue = nextChannel();
+        const std::int64_t green = nextChannel();
+        const std::int64_t red = nextChannel();
+        const Event& event = next(Kind::Native, what);
+        if (event.hash != hash || event.argCount != 4) {
+            fail(what);
+        }
+        for (int i = 1; i < 4; ++i) {
+            if (event.args[i] > 254) {
+                fail("a color channel outside 0..254");
+            }
+        }
+        if (event.args[0] != vehicle) {
+            fail("a repaint of another vehicle than the one the game named");
+        }
+        if (event.args[1] != static_cast<NativeSlot>(red) ||
+            event.args[2] != static_cast<NativeSlot>(green) ||
+            event.args[3] != static_cast<NativeSlot>(blue)) {
+            fail("a repaint not in the next colors of the sequence");
+        }
+        rgb[0] = red;
+        rgb[1] = green;
+        rgb[2] = blue;
+    }
+    int position() const { return at_; }
+    bool done() const { return at_ == gTrace.count; }
+
+private:
+    int at_ = 0;
+};
+
+std::uint32_t low(NativeSlot slot) {
+    return static_cast<std::uint32_t>(slot);
+}
+
+check::FrameOutcome checkFrame() {
+    check::FrameOutcome outcome;
+    Walker walk;
+
+    // drawStatusText: the window is open while the tick lies in [start, start + 2500); once a
+    // frame finds it outside, it stays closed until the next message.
+    const Tick drawTick = walk.tick("the frame does not begin with the status text's tick read");
+    if (gModel.showing && static_cast<Tick>(drawTick - gModel.windowStart) >= 2500) {
+        gModel.showing = false;
+    }
+    if (gModel.showing) {
+        walk.native(SET_TEXT_FONT, {0}, "the message block is missing or out of order (font)");
+        walk.native(SET_TEXT_SCALE, {kFloat055, kFloat055}, "message block: scale");
+        walk.native(SET_TEXT_COLOUR, {255, 255, 255, 255}, "message block: colour");
+        walk.native(SET_TEXT_WRAP, {0, kFloat1}, "message block: wrap");
+        walk.native(SET_TEXT_CENTRE, {1}, "message block: centre");
+        walk.native(SET_TEXT_DROPSHADOW, {0, 0, 0, 0, 0}, "message block: drop shadow");
+        walk.native(SET_TEXT_EDGE, {1, 0, 0, 0, 255}, "message block: edge");
+        walk.textNative(BEGIN_TEXT, "STRING", "message block: begin");
+        walk.textNative(ADD_TEXT_COMPONENT, gModel.text, "message block: component");
+        walk.native(END_TEXT, {kFloat05, kFloat05}, "message block: end");
+        outcome.text = gModel.text;
+    }
+
+    // stepColorCycle.
+    const int stepStart = walk.position();
+    if (gModel.cycling) {
+        const std::uint32_t ped =
+            low(walk.native(PLAYER_PED_ID, {}, "the color step does not start with the player"));
+        const std::uint32_t speed =
+            low(walk.native(GET_ENTITY_SPEED, {ped}, "the color step does not read the speed"));
+        const std::int32_t interval = expectedInterval(speed);
+        outcome.interval = interval;
+        const Tick now = walk.tick("the color step does not read the tick after the speed");
+        if (static_cast<Tick>(now - gModel.lastColorChange) > static_cast<Tick>(interval)) {
+            gModel.lastColorChange = walk.tick("a spent interval is not noted");
+            const bool inVehicle = low(walk.native(IS_PED_IN_ANY_VEHICLE, {ped, 0},
+                                                   "a spent interval does not look for a vehicle"));
+            if (inVehicle) {
+                const std::uint32_t vehicle = low(walk.native(
+                    GET_VEHICLE_PED_IS_USING, {ped}, "a seated player's vehicle is not fetched"));
+                walk.paint(SET_PRIMARY, vehicle, outcome.primary, "the primary color is not set");
+                outcome.repainted = true;
+                const bool custom = low(walk.native(IS_PRIMARY_CUSTOM, {vehicle},
+                                                    "the primary color's kind is not asked"));
+                if (custom) {
+                    std::int64_t secondary[3];
+                    walk.paint(SET_SECONDARY, vehicle, secondary, "the secondary color is not set");
+                }
+            }
+        }
+    }
+    outcome.colorCalls = walk.position() - stepStart;
+
+    // pollToggleKey: F12 down and more than 600 ms (mod 2^32) since the last accepted press.
+    const Event& key = walk.next(Kind::Key, "the toggle key is not read after the color step");
+    if (key.value != 0x7B) {
+        fail("a key other than F12 was read");
+    }
+    if ((static_cast<std::uint16_t>(gInput.keyState) & 0x8000u) != 0) {
+        const Tick now = walk.tick("a pressed F12 does not read the tick");
+        if (static_cast<Tick>(now - gModel.lastToggle) <= 600) {
+            if (!walk.done()) {
+                fail("a second toggle within 600 ms of the last one");
+            }
+        } else {
+            gModel.lastToggle = walk.tick("an accepted toggle does not note its tick");
+            gModel.cycling = !gModel.cycling;
+            gModel.text = gModel.cycling ? kTextOn : kTextOff;
+            gModel.windowStart = walk.tick("an accepted toggle does not set the message");
+            gModel.showing = true;
+            outcome.toggled = true;
+        }
+    }
+    if (!walk.done()) {
+        fail("the frame made calls beyond the allowed sequence");
+    }
+    return outcome;
+}
+
+}  // namespace
+
+namespace check {
+
+void startModel() {
+    gModel = Model{};
+    gTrace = Trace{};
+}
+
+void beginFrame(const FrameInput& input) {
+    gInput = input;
+    gTrace.count = 0;
+    gTrace.inCall = false;
+    gTrace.tickReads = 0;
+    ++gFrames;
+}
+
+FrameOutcome endFrame() {
+    if (gTrace.inCall) {
+        fail("the frame ended inside a native call");
+    }
+    return checkFrame();
+}
+
+bool modelCycling() {
+    return gModel.cycling;
+}
+
+std::uint64_t framesChecked() {
+    return gFrames;
+}
+
+// ---- The host functions' side, answering from the current FrameInput -----------------------
+
+void hostNativeInit(unsigned long long hash) {
+    if (gTrace.inCall) {
+        fail("nativeInit before the previous call was made");
+    }
+    Event& event = record(Kind::Native);
+    event.hash = hash;
+    gTrace.inCall = true;
+}
+
+void hostNativePush64(unsigned long long slot) {
+    if (!gTrace.inCall) {
+        fail("nativePush64 outside a call");
+    }
+    Event& event = gTrace.events[gTrace.count - 1];
+    if (event.argCount == kMaxArgs) {
+        fail("too many arguments for any native");
+    }
+    event.args[event.argCount++] = slot;
+}
+
+unsigned long long* hostNativeCall() {
+    if (!gTrace.inCall) {
+        fail("nativeCall without nativeInit");
+    }
+    gTrace.inCall = false;
+    Event& event = gTrace.events[gTrace.count - 1];
+    if (takesText(event.hash) && event.argCount > 0) {
+        // Copied now: the text need only stay valid for the call.
+        const char* text =
+            reinterpret_cast<const char*>(static_cast<std::uintptr_t>(event.args[0]));
+        if (text == nullptr) {
+            fail("a text native got a null string");
+        }
+        const std::size_t length = strnlen(text, kMaxText);
+        if (length == kMaxText) {
+            fail("a text longer than any message");
+        }
+        std::memcpy(event.text, text, length + 1);
+    }
+    event.result = answerFor(event.hash, gTrace.count);
+    gTrace.resultSlot = event.result;
+    return &gTrace.resultSlot;
+}
+
+std::uint32_t hostGetTickCount() {
+    if (gTrace.inCall) {
+        fail("GetTickCount inside a native call");
+    }
+    Tick tick = gInput.tick;
+    for (int i = 0; i < gTrace.tickReads && i < kTickReads; ++i) {
+        tick += static_cast<Tick>(static_cast<std::int32_t>(gInput.drift[i]));
+    }
+    ++gTrace.tickReads;
+    record(Kind::Tick).value = tick;
+    return tick;
+}
+
+short hostGetAsyncKeyState(int key) {
+    if (gTrace.inCall) {
+        fail("GetAsyncKeyState inside a native call");
+    }
+    record(Kind::Key).value = static_cast<std::uint32_t>(key);
+    return key == 0x7B ? gInput.keyState : 0;
+}
+
+}  // namespace check

@@ -1,0 +1,56 @@
+// A hostile host that answers whatever it is given, and a model that checks every frame against it.
+#pragma once
+
+#include <cstdint>
+
+#include "host/system.h"
+
+namespace check {
+
+// The most GetTickCount reads one frame makes: one to draw, two to step, three to toggle.
+inline constexpr int kTickReads = 6;
+
+// One frame of the world, exactly as the host will answer it.
+struct FrameInput {
+    Tick tick = 0;                       // the frame's first GetTickCount
+    std::int8_t drift[kTickReads] = {};  // added to the tick before each later read of the frame
+    short keyState = 0;                  // GetAsyncKeyState(VK_F12), every bit of it
+    // The low halves of the answers; each upper half is garbage derived from upperSeed.
+    std::uint32_t ped = 0;
+    std::uint32_t speedBits = 0;  // any float, NaN and infinities included
+    std::uint32_t inVehicle = 0;  // any non-zero low half means true
+    std::uint32_t vehicle = 0;
+    std::uint32_t primaryCustom = 0;
+    std::uint64_t upperSeed = 0;
+};
+
+// What the frame did, as the model saw it.
+struct FrameOutcome {
+    bool toggled = false;          // F12 was accepted in this frame
+    const char* text = nullptr;    // the message drawn in this frame, if any
+    int colorCalls = 0;            // natives the color step made: 0, 2, 3, 6 or 7
+    std::int32_t interval = -1;    // the interval for this frame's speed, when cycling
+    bool repainted = false;        // the primary color was set
+    std::int64_t primary[3] = {};  // its red, green and blue
+};
+
+// The model as at load, for a plug-in that has just been loaded.
+void startModel();
+
+// Bracket one frame that the binding runs in between; endFrame checks it against the model. Any
+// violation prints the frame's calls and aborts.
+void beginFrame(const FrameInput& input);
+FrameOutcome endFrame();
+
+[[noreturn]] void fail(const char* what);
+bool modelCycling();
+std::uint64_t framesChecked();
+
+// The host's side of the host functions; a binding forwards the real ones here.
+void hostNativeInit(unsigned long long hash);
+void hostNativePush64(unsigned long long slot);
+unsigned long long* hostNativeCall();
+std::uint32_t hostGetTickCount();
+short hostGetAsyncKeyState(int key);
+
+}  // namespace check

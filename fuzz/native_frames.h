@@ -1,0 +1,14 @@
+// Frames of the plug-in's own sources, linked into this process, under the checking host.
+#pragma once
+
+#include "fuzz/frame_check.h"
+
+namespace check {
+
+// Loads the plug-in afresh (its state as at load) and resets the model to match.
+void start();
+
+// Runs one frame of the plug-in against this input and checks it, its state too.
+FrameOutcome frame(const FrameInput& input);
+
+}  // namespace check

@@ -1,0 +1,157 @@
+// A long native run of a mixed scenario, every frame checked, with the process's memory measured
+// before and after. Usage: native_soak [FRAMES] (default 10 million).
+#include <malloc.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "fuzz/native_frames.h"
+#include "soak/scenario.h"
+
+// ---- Every heap allocation of the process is counted ----------------------------------------
+
+namespace {
+std::uint64_t gAllocations = 0;
+std::uint64_t gFrees = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* block = std::malloc(size ? size : 1)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* block) noexcept {
+    if (block) {
+        ++gFrees;
+    }
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    operator delete(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    operator delete(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    operator delete(block);
+}
+
+namespace {
+
+// ---- Memory figures -------------------------------------------------------------------------
+
+struct Memory {
+    long rssKb = 0;
+    long anonKb = 0;  // the part of the resident set that a leak would grow: heap and stacks
+    long hwmKb = 0;
+    std::size_t heapInUse = 0;  // bytes handed out by malloc and not yet freed
+};
+
+long statusField(const char* name) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) {
+        return -1;
+    }
+    char line[256];
+    long value = -1;
+    const std::size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, name, length) == 0 && line[length] == ':') {
+            value = std::strtol(line + length + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(status);
+    return value;
+}
+
+Memory measure() {
+    Memory memory;
+    memory.rssKb = statusField("VmRSS");
+    memory.anonKb = statusField("RssAnon");
+    memory.hwmKb = statusField("VmHWM");
+    memory.heapInUse = mallinfo2().uordblks;
+    return memory;
+}
+
+// The resident set also counts mapped files, whose pages the kernel drops and faults back in as it
+// likes; anonymous memory and the heap are what a leak grows, and neither may move at all.
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::uint64_t frames = 10000000;
+    if (argc > 1) {
+        char* end = nullptr;
+        frames = std::strtoull(argv[1], &end, 10);
+        if (argc > 2 || *end != '\0' || frames < 1000) {
+            std::fprintf(stderr, "usage: native_soak [FRAMES], at least 1000\n");
+            return 2;
+        }
+    }
+    // Warm-up: the first toggles give the message its storage; after that nothing may grow.
+    const std::uint64_t warmUp = frames / 10 < 20000 ? frames / 10 : 20000;
+
+    soak::Scenario scenario;
+    check::start();
+    Memory before;
+    std::uint64_t allocationsBefore = 0, allocationsOutsideToggles = 0;
+    for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        if (frame == warmUp) {
+            before = measure();
+            allocationsBefore = gAllocations;
+        }
+        const check::FrameInput input = scenario.next(frame);
+        const std::uint64_t allocations = gAllocations;
+        const check::FrameOutcome outcome = check::frame(input);
+        if (gAllocations != allocations && !outcome.toggled) {
+            ++allocationsOutsideToggles;
+        }
+        scenario.count(outcome);
+    }
+    const Memory after = measure();
+    const std::uint64_t allocationsAfterWarmUp = gAllocations - allocationsBefore;
+
+    const soak::Counts& counts = scenario.counts;
+    std::printf("native soak: %" PRIu64 " frames, every one checked\n", check::framesChecked());
+    soak::printCounts(counts);
+    std::printf("  heap allocations: %" PRIu64 " in all, %" PRIu64 " after the %" PRIu64
+                "-frame warm-up, %" PRIu64 " in frames that accepted no toggle\n",
+                gAllocations, allocationsAfterWarmUp, warmUp, allocationsOutsideToggles);
+    std::printf("  heap in use (mallinfo2): %zu B before, %zu B after\n", before.heapInUse,
+                after.heapInUse);
+    std::printf(
+        "  RssAnon: %ld kB before, %ld kB after; VmRSS: %ld kB before, %ld kB after;"
+        " VmHWM: %ld kB before, %ld kB after\n",
+        before.anonKb, after.anonKb, before.rssKb, after.rssKb, before.hwmKb, after.hwmKb);
+
+    bool flat = true;
+    if (allocationsOutsideToggles != 0) {
+        std::printf("FAIL: heap allocation in a frame that accepted no toggle\n");
+        flat = false;
+    }
+    if (after.heapInUse != before.heapInUse) {
+        std::printf("FAIL: heap in use changed\n");
+        flat = false;
+    }
+    if (after.anonKb != before.anonKb) {
+        std::printf("FAIL: anonymous resident memory changed\n");
+        flat = false;
+    }
+    if (counts.toggles == 0 || counts.repaints == 0 || counts.wraps == 0) {
+        std::printf("FAIL: the scenario missed toggles, repaints or the wrap\n");
+        flat = false;
+    }
+    std::printf("  result: %s\n", flat ? "memory flat" : "FAILED");
+    return flat ? 0 : 1;
+}

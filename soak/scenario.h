@@ -1,0 +1,140 @@
+// The soaks' mixed scenario: a long drive with every kind of host answer a player's game can give.
+#pragma once
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "fuzz/frame_check.h"
+
+namespace soak {
+
+class Rng {
+public:
+    std::uint64_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+    // 0 .. bound - 1
+    std::uint32_t below(std::uint32_t bound) { return static_cast<std::uint32_t>(next() % bound); }
+    bool oneIn(std::uint32_t n) { return below(n) == 0; }
+
+private:
+    std::uint64_t state_ = 0x2545F4914F6CDD1Dull;
+};
+
+std::uint32_t floatBits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+struct Counts {
+    std::uint64_t toggles = 0, messageFrames = 0, repaints = 0, onFootSteps = 0;
+    std::uint64_t badSpeeds = 0, wraps = 0, jumpsBack = 0, stillFrames = 0;
+};
+
+// Drives at 60 fps with hitches; F12 tapped and sometimes held; in and out of the car; the speed
+// ramping up and down with bad readings mixed in; jumps back and the tick's wrap now and then.
+class Scenario {
+public:
+    check::FrameInput next(std::uint64_t frame) {
+        const Tick before = in_.tick;
+        if (frame % 500000 == 0) {
+            in_.tick = 0xFFFFFFFFu - rng_.below(60000);  // shortly before the wrap
+        } else if (rng_.oneIn(100000)) {
+            in_.tick -= 1 + rng_.below(5000);
+            ++counts.jumpsBack;
+        } else if (rng_.oneIn(64)) {
+            ++counts.stillFrames;
+        } else if (rng_.oneIn(2000)) {
+            in_.tick += 100 + rng_.below(3000);  // a hitch
+        } else {
+            in_.tick += rng_.oneIn(8) ? 17 : 16;
+        }
+        if (in_.tick < before && before - in_.tick > 0x80000000u) {
+            ++counts.wraps;
+        }
+        for (std::int8_t& drift : in_.drift) {
+            drift = rng_.oneIn(32) ? static_cast<std::int8_t>(rng_.below(3)) : 0;
+        }
+        stepKey();
+        stepWorld();
+        in_.upperSeed = rng_.next();
+        return in_;
+    }
+
+    // Adds what a checked frame did to the counts.
+    void count(const check::FrameOutcome& outcome) {
+        counts.toggles += outcome.toggled;
+        counts.messageFrames += outcome.text != nullptr;
+        counts.repaints += outcome.repainted;
+        counts.onFootSteps += outcome.colorCalls == 3;
+    }
+
+    Counts counts;
+
+private:
+    void stepKey() {
+        if (keyFrames_ > 0) {
+            --keyFrames_;
+            in_.keyState = static_cast<short>(0x8000 | rng_.below(2));
+            return;
+        }
+        in_.keyState = static_cast<short>(rng_.below(2));
+        if (--untilPress_ <= 0) {
+            untilPress_ = 30 + static_cast<int>(rng_.below(400));
+            keyFrames_ = rng_.oneIn(20) ? 40 + static_cast<int>(rng_.below(210))
+                                        : 1 + static_cast<int>(rng_.below(6));
+        }
+    }
+
+    void stepWorld() {
+        if (--untilSeatChange_ <= 0) {
+            untilSeatChange_ = 200 + static_cast<int>(rng_.below(3000));
+            seated_ = !seated_;
+            in_.inVehicle = seated_ ? static_cast<std::uint32_t>(rng_.next()) | 1u : 0u;
+            in_.vehicle = static_cast<std::uint32_t>(rng_.next());
+            in_.primaryCustom = rng_.oneIn(7) ? 0u : static_cast<std::uint32_t>(rng_.next()) | 4u;
+            accel_ = (static_cast<float>(rng_.below(1000)) - 500.0f) / 1000.0f;
+        }
+        if (rng_.oneIn(1000000)) {
+            in_.ped = static_cast<std::uint32_t>(rng_.next());
+        }
+        speed_ += seated_ ? accel_ : -speed_ / 8.0f;
+        if (speed_ < 0.0f || speed_ > 55.0f) {
+            accel_ = -accel_;
+            speed_ = speed_ < 0.0f ? 0.0f : 55.0f;
+        }
+        in_.speedBits = floatBits(speed_);
+        if (rng_.oneIn(50)) {
+            static const std::uint32_t kBad[] = {
+                0x7FC00000, 0xFFC00000, 0x7F800000, 0xFF800000,       floatBits(-1.0f),
+                0x80000000, 0x00000001, 0x7F7FFFFF, floatBits(1e30f), floatBits(-1e-30f)};
+            in_.speedBits = kBad[rng_.below(sizeof kBad / sizeof kBad[0])];
+            ++counts.badSpeeds;
+        }
+    }
+
+    Rng rng_;
+    check::FrameInput in_;
+    int untilPress_ = 10;
+    int keyFrames_ = 0;
+    int untilSeatChange_ = 0;
+    bool seated_ = false;
+    float speed_ = 0.0f;
+    float accel_ = 0.1f;
+};
+
+inline void printCounts(const Counts& counts) {
+    std::printf("  scenario: %" PRIu64 " toggles, %" PRIu64 " message frames, %" PRIu64
+                " repaints, %" PRIu64 " on-foot steps, %" PRIu64 " bad speeds, %" PRIu64
+                " still frames, %" PRIu64 " jumps back, %" PRIu64 " tick wraps\n",
+                counts.toggles, counts.messageFrames, counts.repaints, counts.onFootSteps,
+                counts.badSpeeds, counts.stillFrames, counts.jumpsBack, counts.wraps);
+}
+
+}  // namespace soak

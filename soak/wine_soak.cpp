@@ -1,0 +1,411 @@
+// The real module under Wine, every frame checked: a long soak, and cycles of unloading it while
+// its script is parked and loading it again. Its calls to the C runtime's allocator are counted
+// through its import table.
+// Usage: wine_soak MODULE soak FRAMES
+//        wine_soak MODULE reload CYCLES
+#include <windows.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz/frame_check.h"
+#include "soak/scenario.h"
+#include "win/host_bridge.h"
+#include "win/import_patch.h"
+
+namespace {
+
+// ---- The script on its fiber, and the host functions forwarded to the checking host ----------
+
+void* gHostFiber = nullptr;
+void* gScriptFiber = nullptr;
+void (*gEntry)() = nullptr;
+HINSTANCE__* gRegisteredModule = nullptr;
+int gRegistrations = 0;
+bool gEntryReturned = false;
+
+void WINAPI runScript(void*) {
+    gEntry();
+    gEntryReturned = true;
+    for (;;) {
+        SwitchToFiber(gHostFiber);  // a fiber must never return
+    }
+}
+
+void hostScriptRegister(HINSTANCE__* module, void (*entry)()) {
+    ++gRegistrations;
+    gRegisteredModule = module;
+    gEntry = entry;
+}
+void hostScriptWait(unsigned long milliseconds) {
+    if (milliseconds != 0) {
+        check::fail("scriptWait with other than 0");
+    }
+    SwitchToFiber(gHostFiber);
+}
+
+const HostBridge kBridge = {hostScriptRegister, hostScriptWait, check::hostNativeInit,
+                            check::hostNativePush64, check::hostNativeCall};
+
+DWORD WINAPI moduleGetTickCount() {
+    return check::hostGetTickCount();
+}
+SHORT WINAPI moduleGetAsyncKeyState(int key) {
+    return check::hostGetAsyncKeyState(key);
+}
+
+// ---- The module's allocator calls, counted ----------------------------------------------------
+
+using MallocFn = void*(__cdecl*)(std::size_t);
+using CallocFn = void*(__cdecl*)(std::size_t, std::size_t);
+using ReallocFn = void*(__cdecl*)(void*, std::size_t);
+using FreeFn = void(__cdecl*)(void*);
+using AlignedMallocFn = void*(__cdecl*)(std::size_t, std::size_t);
+using AlignedReallocFn = void*(__cdecl*)(void*, std::size_t, std::size_t);
+
+MallocFn gMalloc;
+CallocFn gCalloc;
+ReallocFn gRealloc;
+FreeFn gFree;
+AlignedMallocFn gAlignedMalloc;
+AlignedReallocFn gAlignedRealloc;
+FreeFn gAlignedFree;
+
+struct AllocatorCounts {
+    std::uint64_t calls = 0;  // every call, frees included
+    std::uint64_t allocations = 0;
+    std::uint64_t frees = 0;
+};
+AllocatorCounts gCounts;
+
+// The blocks the module holds that it was given since its imports were patched.
+constexpr int kMaxLive = 256;
+void* gLive[kMaxLive];
+int gLiveCount = 0;
+
+void took(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    ++gCounts.allocations;
+    if (gLiveCount == kMaxLive) {
+        check::fail("the module holds more heap blocks than any frame needs");
+    }
+    gLive[gLiveCount++] = block;
+}
+void gave(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    ++gCounts.frees;
+    for (int i = 0; i < gLiveCount; ++i) {
+        if (gLive[i] == block) {
+            gLive[i] = gLive[--gLiveCount];
+            return;
+        }
+    }
+}
+// A realloc that moved or freed the block gave the old one back.
+void moved(void* old, void* block, std::size_t size) {
+    if (old != nullptr && (block != old || size == 0)) {
+        gave(old);
+        took(block);
+    }
+    if (old == nullptr) {
+        took(block);
+    }
+}
+
+void* __cdecl countMalloc(std::size_t size) {
+    ++gCounts.calls;
+    void* block = gMalloc(size);
+    took(block);
+    return block;
+}
+void* __cdecl countCalloc(std::size_t count, std::size_t size) {
+    ++gCounts.calls;
+    void* block = gCalloc(count, size);
+    took(block);
+    return block;
+}
+void* __cdecl countRealloc(void* old, std::size_t size) {
+    ++gCounts.calls;
+    void* block = gRealloc(old, size);
+    moved(old, block, size);
+    return block;
+}
+void __cdecl countFree(void* block) {
+    ++gCounts.calls;
+    gave(block);
+    gFree(block);
+}
+void* __cdecl countAlignedMalloc(std::size_t size, std::size_t alignment) {
+    ++gCounts.calls;
+    void* block = gAlignedMalloc(size, alignment);
+    took(block);
+    return block;
+}
+void* __cdecl countAlignedRealloc(void* old, std::size_t size, std::size_t alignment) {
+    ++gCounts.calls;
+    void* block = gAlignedRealloc(old, size, alignment);
+    moved(old, block, size);
+    return block;
+}
+void __cdecl countAlignedFree(void* block) {
+    ++gCounts.calls;
+    gave(block);
+    gAlignedFree(block);
+}
+
+struct AllocatorImport {
+    const char* name;
+    void* counter;
+    void** original;
+};
+const AllocatorImport kAllocatorImports[] = {
+    {"malloc", reinterpret_cast<void*>(&countMalloc), reinterpret_cast<void**>(&gMalloc)},
+    {"calloc", reinterpret_cast<void*>(&countCalloc), reinterpret_cast<void**>(&gCalloc)},
+    {"realloc", reinterpret_cast<void*>(&countRealloc), reinterpret_cast<void**>(&gRealloc)},
+    {"free", reinterpret_cast<void*>(&countFree), reinterpret_cast<void**>(&gFree)},
+    {"_aligned_malloc", reinterpret_cast<void*>(&countAlignedMalloc),
+     reinterpret_cast<void**>(&gAlignedMalloc)},
+    {"_aligned_realloc", reinterpret_cast<void*>(&countAlignedRealloc),
+     reinterpret_cast<void**>(&gAlignedRealloc)},
+    {"_aligned_free", reinterpret_cast<void*>(&countAlignedFree),
+     reinterpret_cast<void**>(&gAlignedFree)},
+};
+
+// Points each allocator function the module imports at its counter; returns their names.
+std::string patchAllocator(HMODULE module) {
+    std::string patched;
+    for (const AllocatorImport& import : kAllocatorImports) {
+        std::string dll;
+        forEachImport(module, [&](const char* d, const char* function, void**) {
+            if (dll.empty() && std::strcmp(function, import.name) == 0) {
+                dll = d;
+            }
+        });
+        if (dll.empty()) {
+            continue;
+        }
+        void* original = patchImport(module, dll.c_str(), import.name, import.counter);
+        // Every load resolves to the same runtime; one that did not would confuse the counts.
+        if (*import.original != nullptr && *import.original != original) {
+            check::fail("the module's allocator import resolved elsewhere after a reload");
+        }
+        *import.original = original;
+        patched += (patched.empty() ? dll + "!" : ", ") + import.name;
+    }
+    return patched;
+}
+
+// ---- Loading, frames, unloading -----------------------------------------------------------
+
+// Bytes in use in all of the process's heaps, the C runtime's among them.
+std::uint64_t heapInUse() {
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    std::uint64_t inUse = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        if (!HeapLock(heaps[i])) {
+            continue;
+        }
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+                inUse += entry.cbData;
+            }
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return inUse;
+}
+
+std::string baseName(const std::string& path) {
+    return path.substr(path.find_last_of("/\\") + 1);
+}
+
+struct Loaded {
+    HMODULE module = nullptr;
+    std::string allocatorImports;
+};
+
+Loaded load(const std::string& path) {
+    const int registrationsBefore = gRegistrations;
+    Loaded loaded;
+    loaded.module = LoadLibraryA(path.c_str());
+    if (loaded.module == nullptr) {
+        std::fprintf(stderr, "the module %s does not load (Windows error %lu)\n", path.c_str(),
+                     GetLastError());
+        std::exit(1);
+    }
+    if (gRegistrations != registrationsBefore + 1 ||
+        gRegisteredModule != reinterpret_cast<HINSTANCE__*>(loaded.module)) {
+        check::fail("loading did not register the script exactly once, with the module's handle");
+    }
+    if (patchImport(loaded.module, "KERNEL32.dll", "GetTickCount",
+                    reinterpret_cast<void*>(&moduleGetTickCount)) == nullptr ||
+        patchImport(loaded.module, "USER32.dll", "GetAsyncKeyState",
+                    reinterpret_cast<void*>(&moduleGetAsyncKeyState)) == nullptr) {
+        check::fail("the module does not import GetTickCount and GetAsyncKeyState");
+    }
+    loaded.allocatorImports = patchAllocator(loaded.module);
+    if (loaded.allocatorImports.empty()) {
+        check::fail("the module imports no allocator to count");
+    }
+    gEntryReturned = false;
+    gScriptFiber = CreateFiber(1 << 20, runScript, nullptr);
+    check::startModel();
+    return loaded;
+}
+
+// One turn of the module's loop: from where its script is parked to its next scriptWait.
+check::FrameOutcome frame(const check::FrameInput& input) {
+    check::beginFrame(input);
+    SwitchToFiber(gScriptFiber);
+    if (gEntryReturned) {
+        check::fail("the script's entry returned");
+    }
+    return check::endFrame();
+}
+
+// Unloads the module with its script parked in scriptWait, as a host that stops scripts would.
+void unload(const Loaded& loaded, const std::string& path) {
+    if (!FreeLibrary(loaded.module)) {
+        check::fail("FreeLibrary failed");
+    }
+    if (GetModuleHandleA(baseName(path).c_str()) != nullptr) {
+        check::fail("the module is still loaded after FreeLibrary");
+    }
+    // The parked script's stack goes with its fiber; nothing of it runs again.
+    DeleteFiber(gScriptFiber);
+    gScriptFiber = nullptr;
+}
+
+std::uint64_t parseCount(const char* text) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    return *end == '\0' && value > 0 ? value : 0;
+}
+
+int soakRun(const std::string& path, std::uint64_t frames) {
+    const Loaded loaded = load(path);
+    soak::Scenario scenario;
+    std::uint64_t callsOutsideToggles = 0;
+    // After a warm-up in which the first toggles have given the message its storage.
+    const std::uint64_t warmUp = frames / 10 < 20000 ? frames / 10 : 20000;
+    std::uint64_t heapBefore = 0;
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        if (i == warmUp) {
+            heapBefore = heapInUse();
+        }
+        const check::FrameInput input = scenario.next(i);
+        const std::uint64_t calls = gCounts.calls;
+        const check::FrameOutcome outcome = frame(input);
+        if (gCounts.calls != calls && !outcome.toggled) {
+            ++callsOutsideToggles;
+        }
+        scenario.count(outcome);
+    }
+    const std::uint64_t heapAfter = heapInUse();  // before printing gives stdout its buffer
+    std::printf("wine soak: %" PRIu64 " frames of %s, every one checked\n", check::framesChecked(),
+                baseName(path).c_str());
+    soak::printCounts(scenario.counts);
+    std::printf("  allocator imports counted: %s\n", loaded.allocatorImports.c_str());
+    std::printf("  allocator calls: %" PRIu64 " (%" PRIu64 " allocations, %" PRIu64
+                " frees); in frames that accepted no toggle: %" PRIu64 "\n",
+                gCounts.calls, gCounts.allocations, gCounts.frees, callsOutsideToggles);
+    std::printf("  heap in use (all process heaps): %" PRIu64 " B after the %" PRIu64
+                "-frame warm-up, %" PRIu64 " B after the last frame\n",
+                heapBefore, warmUp, heapAfter);
+    const bool ok =
+        callsOutsideToggles == 0 && scenario.counts.toggles > 0 && heapAfter <= heapBefore;
+    std::printf("  result: %s\n", ok ? "no allocation outside toggles, heap flat" : "FAILED");
+    return ok ? 0 : 1;
+}
+
+// A short drive after each load: F12 on, a repaint in a car at rest, F12 off again.
+int reloadRun(const std::string& path, std::uint64_t cycles) {
+    constexpr int kFrames = 200;
+    std::uint64_t heapAfterFirst = 0;
+    std::string imports;
+    for (std::uint64_t cycle = 0; cycle < cycles; ++cycle) {
+        const Loaded loaded = load(path);
+        imports = loaded.allocatorImports;
+        check::FrameInput input;
+        input.tick = 100000 + static_cast<Tick>(cycle) * 7919;
+        input.ped = 0x101;
+        input.vehicle = 0x2A07;
+        input.inVehicle = 1;
+        input.primaryCustom = 1;
+        const char* firstText = nullptr;
+        bool firstRepaintFresh = false, repainted = false;
+        for (int i = 0; i < kFrames; ++i) {
+            input.tick += 16;
+            input.keyState = (i == 5 || i == 150) ? static_cast<short>(0x8000) : 0;
+            const check::FrameOutcome outcome = frame(input);
+            if (firstText == nullptr) {
+                firstText = outcome.text;
+            }
+            if (outcome.repainted && !repainted) {
+                repainted = true;
+                firstRepaintFresh = outcome.primary[0] == 214 && outcome.primary[1] == 107 &&
+                                    outcome.primary[2] == 41;
+            }
+        }
+        if (firstText == nullptr || std::strcmp(firstText, "vehicle color changing: on") != 0) {
+            check::fail("the first message after a load is not \"vehicle color changing: on\"");
+        }
+        if (!firstRepaintFresh) {
+            check::fail("the first repaint after a load is not 214,107,41");
+        }
+        if (gLiveCount == 0) {
+            check::fail("the message's storage never came from the counted allocator");
+        }
+        unload(loaded, path);
+        if (gLiveCount != 0) {
+            check::fail("the module still holds heap blocks after it was unloaded");
+        }
+        if (cycle == 0) {
+            heapAfterFirst = heapInUse();
+        }
+    }
+    const std::uint64_t heapAfterLast = heapInUse();
+    std::printf("wine reload: %" PRIu64
+                " cycles of LoadLibrary, %d checked frames and FreeLibrary"
+                " with the script parked in scriptWait\n",
+                cycles, kFrames);
+    std::printf(
+        "  every cycle: registered once with its own handle; first message \"vehicle color"
+        " changing: on\"; first repaint 214,107,41; unloaded\n");
+    std::printf("  allocator imports counted: %s\n", imports.c_str());
+    std::printf("  allocator calls: %" PRIu64 " allocations, %" PRIu64
+                " frees; blocks still held after each unload: 0\n",
+                gCounts.allocations, gCounts.frees);
+    std::printf("  heap in use (all process heaps): %" PRIu64 " B after the first cycle, %" PRIu64
+                " B after the last\n",
+                heapAfterFirst, heapAfterLast);
+    const bool ok = heapAfterLast <= heapAfterFirst;
+    std::printf("  result: %s\n", ok ? "fresh state each load, nothing left behind" : "FAILED");
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::uint64_t count = argc == 4 ? parseCount(argv[3]) : 0;
+    const std::string mode = argc == 4 ? argv[2] : "";
+    if (count == 0 || (mode != "soak" && mode != "reload")) {
+        std::fprintf(stderr,
+                     "usage: wine_soak MODULE soak FRAMES | wine_soak MODULE reload CYCLES\n");
+        return 2;
+    }
+    SetErrorMode(SEM_FAILCRITICALERRORS);
+    gHostFiber = ConvertThreadToFiber(nullptr);
+    vccBindHost(&kBridge);
+    return mode == "soak" ? soakRun(argv[1], count) : reloadRun(argv[1], count);
+}
