@@ -91,18 +91,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (op & 0x10) {
             const std::uint32_t world = in.take(1);
-            if (world & 0x01)
+            if (world & 0x01) {
                 frame.ped = in.take(4);
-            if (world & 0x02)
+            }
+            if (world & 0x02) {
                 frame.speedBits = in.take(4);
-            if (world & 0x04)
+            }
+            if (world & 0x04) {
                 frame.inVehicle = in.take(4);
-            if (world & 0x08)
+            }
+            if (world & 0x08) {
                 frame.vehicle = in.take(4);
-            if (world & 0x10)
+            }
+            if (world & 0x10) {
                 frame.primaryCustom = in.take(4);
-            if (world & 0x20)
+            }
+            if (world & 0x20) {
                 frame.upperSeed = in.take(4);
+            }
         }
         for (std::int8_t& drift : frame.drift) {
             drift = (op & 0x20) ? static_cast<std::int8_t>(in.take(1)) : 0;

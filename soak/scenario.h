@@ -26,7 +26,7 @@ private:
     std::uint64_t state_ = 0x2545F4914F6CDD1Dull;
 };
 
-std::uint32_t floatBits(float value) {
+inline std::uint32_t floatBits(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;

@@ -2,12 +2,10 @@
 // the C++ runtime linked into the module keeps for itself.
 #include <windows.h>
 
-#include <new>
-
 #include "host/script_hook.h"
 #include "plugin/frame_loop.h"
 
-#if defined(__GLIBCXX__)
+#if defined(VCC_STATIC_LIBSTDCXX)
 // libstdc++, linked statically, sets aside a pool at load for throwing when memory runs out and
 // never frees it; a module unloaded and loaded again would leave one pool behind each time.
 namespace __gnu_cxx {
@@ -20,7 +18,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) 
     if (reason == DLL_PROCESS_ATTACH) {
         scriptRegister(module, scriptMain);
     }
-#if defined(__GLIBCXX__)
+#if defined(VCC_STATIC_LIBSTDCXX)
     // Only for FreeLibrary (reserved is null): at process exit the heap goes anyway, and other
     // threads may have died holding its lock.
     if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
