@@ -1,5 +1,6 @@
 # Shared by ./run and ./test: install what is missing, then configure and build both trees.
 # Sourced, not run.
+# shellcheck shell=bash
 
 VCC_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VCC_BUILD=$VCC_ROOT/build
@@ -15,6 +16,10 @@ VCC_PACKAGES=(
     libbenchmark-dev valgrind
     wine64
     clang-14 libclang-rt-14-dev
+    # The package scripts read the commit; the checks in other time zones need the zone data.
+    git tzdata
+    # The lint stage.
+    shellcheck clang-format-14
 )
 
 vcc_die() {
