@@ -18,8 +18,9 @@ namespace {
 // The street's scale: the car is 4.6 m long.
 constexpr double kPxPerMetre = 70;
 constexpr double kWheelRadiusM = 0.34;
-// The ground's marks repeat every 12 m. The motion steps 30 times a second, so a mark moves
-// less than half its spacing in one step up to about 70 m/s and never seems to run backwards.
+// The ground's marks repeat every 12 m, and nothing on it is closer than 6 m to the next like
+// it. The motion steps 30 times a second, so below 90 m/s nothing moves half that spacing in one
+// step, which would make it seem to stand or run backwards.
 constexpr double kGroundPeriod = 840;
 constexpr double kMotionStepsPerSecond = 30;
 constexpr double kReadoutStepsPerSecond = 10;
@@ -237,9 +238,9 @@ std::string groundMarks() {
         }
     }
     out += "</g>\n<g stroke=\"#b7b0a4\" stroke-width=\"2\">";
-    for (int p = 0; p < 12; ++p) {
-        const std::string x = std::to_string(p * 210 + 40);
-        out += "<line x1=\"" + x + "\" y1=\"373\" x2=\"" + std::to_string(p * 210 + 30) +
+    for (int p = 0; p < 6; ++p) {
+        const std::string x = std::to_string(p * 420 + 40);
+        out += "<line x1=\"" + x + "\" y1=\"373\" x2=\"" + std::to_string(p * 420 + 30) +
                "\" y2=\"400\"/>";
     }
     out += "</g>\n";
