@@ -6,9 +6,13 @@ set -u
 objdump=$1 module=$2
 fail=0
 problem() { echo "module check: $*" >&2; fail=1; }
+# What it may import: module_imports.txt, shared with the other checks of the import table.
+listed() { sed -n "s/^$1 //p" "$(dirname "$0")/module_imports.txt" | sort; }
 
 [ -f "$module" ] || { echo "module check: no module at $module" >&2; exit 1; }
 dump=$("$objdump" -p "$module") || { echo "module check: $objdump cannot read $module" >&2; exit 1; }
+# A native Windows objdump (MSYS2's) ends its lines with CR LF.
+dump=${dump//$'\r'/}
 
 grep -q 'file format pei-x86-64' <<<"$dump" || problem "not a 64-bit (PE32+, x86-64) image"
 grep -qx 'Magic[[:space:]]*020b[[:space:]]*(PE32+)' <<<"$dump" || problem "optional header is not PE32+"
@@ -16,20 +20,21 @@ sed -n '/^Characteristics/,/^$/p' <<<"$dump" | grep -qx '[[:space:]]*DLL' || pro
 
 # Which DLLs it needs: exactly these, case as the linker writes them.
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | sort)
-expected_dlls=$(printf '%s\n' KERNEL32.dll ScriptHookV.dll USER32.dll msvcrt.dll | sort)
-[ "$dlls" = "$expected_dlls" ] || problem "imports from DLLs [$(echo $dlls)], expected [$(echo $expected_dlls)]"
+expected_dlls=$( (listed dll; listed mingw-dll) | sort)
+[ "$dlls" = "$expected_dlls" ] || problem "imports from DLLs [${dlls//$'\n'/ }], expected [${expected_dlls//$'\n'/ }]"
 
 # What it takes from the hook library: exactly the five decorated names.
 hook=$(awk '/DLL Name: ScriptHookV.dll/{on=1; next} /DLL Name:/{on=0} on && NF==3 && $1 ~ /^[0-9a-f]+$/ {print $3}' <<<"$dump" | sort)
-expected_hook=$(printf '%s\n' \
-    '?scriptRegister@@YAXPEAUHINSTANCE__@@P6AXXZ@Z' '?scriptWait@@YAXK@Z' \
-    '?nativeInit@@YAX_K@Z' '?nativePush64@@YAX_K@Z' '?nativeCall@@YAPEA_KXZ' | sort)
-[ "$hook" = "$expected_hook" ] || problem "imports from ScriptHookV.dll [$(echo $hook)], expected [$(echo $expected_hook)]"
+expected_hook=$(listed hook)
+[ "$hook" = "$expected_hook" ] || problem "imports from ScriptHookV.dll [${hook//$'\n'/ }], expected [${expected_hook//$'\n'/ }]"
 
-user32=$(awk '/DLL Name: USER32.dll/{on=1; next} /DLL Name:/{on=0} on && NF==3 && $1 ~ /^[0-9a-f]+$/ {print $3}' <<<"$dump")
-[ "$user32" = "GetAsyncKeyState" ] || problem "imports from USER32.dll [$(echo $user32)], expected [GetAsyncKeyState]"
-awk '/DLL Name: KERNEL32.dll/{on=1; next} /DLL Name:/{on=0} on && $3=="GetTickCount" {found=1} END{exit !found}' <<<"$dump" \
-    || problem "does not import GetTickCount from KERNEL32.dll"
+user32=$(awk '/DLL Name: USER32.dll/{on=1; next} /DLL Name:/{on=0} on && NF==3 && $1 ~ /^[0-9a-f]+$/ {print $3}' <<<"$dump" | sort)
+expected_user32=$(listed user32)
+[ "$user32" = "$expected_user32" ] || problem "imports from USER32.dll [${user32//$'\n'/ }], expected [${expected_user32//$'\n'/ }]"
+for function in $(listed kernel32); do
+    awk -v f="$function" '/DLL Name: KERNEL32.dll/{on=1; next} /DLL Name:/{on=0} on && $3==f {found=1} END{exit !found}' <<<"$dump" \
+        || problem "does not import $function from KERNEL32.dll"
+done
 
 # No exports. GNU ld writes an export directory even for a DLL that exports nothing; it must
 # count no functions and no names.

@@ -11,11 +11,10 @@ fail=0
 problem() { echo "msvc check: $*" >&2; fail=1; }
 die() { echo "msvc check: $*" >&2; exit 1; }
 
-expected=$(printf '%s\n' \
-    '?scriptRegister@@YAXPEAUHINSTANCE__@@P6AXXZ@Z' '?scriptWait@@YAXK@Z' \
-    '?nativeInit@@YAX_K@Z' '?nativePush64@@YAX_K@Z' '?nativeCall@@YAPEA_KXZ' | sort)
+# The five names, from the list every check of the module's imports shares.
+expected=$(sed -n 's/^hook //p' "$src/tests/module_imports.txt" | sort)
 # MSVC reaches a dllimport function through its import pointer, __imp_ and the name.
-expected_imp=$(sed 's/^/__imp_/' <<<"$expected")
+expected_imp=$(sed -n 's/^hook /__imp_/p' "$src/tests/module_imports.txt" | sort)
 
 mkdir -p "$work"
 obj=$work/hook_calls.obj
@@ -28,7 +27,7 @@ case $mode in
 names)
     undefined=$("$nm" --undefined-only --format=just-symbols "$obj" | sort)
     [ "$undefined" = "$expected_imp" ] \
-        || problem "the object refers to [$(echo $undefined)], expected [$(echo $expected_imp)]"
+        || problem "the object refers to [${undefined//$'\n'/ }], expected [${expected_imp//$'\n'/ }]"
     ;;
 implib)
     lib=$work/ScriptHookV.lib
@@ -37,21 +36,21 @@ implib)
         || die "the .def does not convert to an import library"
 
     members=$("$ar" t "$lib" | sort -u)
-    [ "$members" = "ScriptHookV.dll" ] || problem "library members name [$(echo $members)], expected [ScriptHookV.dll]"
+    [ "$members" = "ScriptHookV.dll" ] || problem "library members name [${members//$'\n'/ }], expected [ScriptHookV.dll]"
 
     # Each function's member defines its thunk and its import pointer as code (T).
     defined=$("$nm" --defined-only "$lib" | awk '$2 == "T" {print $3}' | sort)
     [ "$defined" = "$(sort <<<"$expected"$'\n'"$expected_imp")" ] \
-        || problem "the library defines [$(echo $defined)], expected the five names and their __imp_ pointers"
+        || problem "the library defines [${defined//$'\n'/ }], expected the five names and their __imp_ pointers"
 
     dll=$work/hook_calls.dll
     "$lld_link" /nologo /dll /noentry /nodefaultlib /machine:x64 /out:"$dll" "$obj" "$lib" \
         || die "the object does not link against the import library"
     imports=$("$readobj" --coff-imports "$dll")
     dlls=$(sed -n 's/^  Name: //p' <<<"$imports")
-    [ "$dlls" = "ScriptHookV.dll" ] || problem "the linked DLL imports from [$(echo $dlls)], expected [ScriptHookV.dll]"
+    [ "$dlls" = "ScriptHookV.dll" ] || problem "the linked DLL imports from [${dlls//$'\n'/ }], expected [ScriptHookV.dll]"
     names=$(sed -n 's/^  Symbol: \(.*\) ([0-9]*)$/\1/p' <<<"$imports" | sort)
-    [ "$names" = "$expected" ] || problem "the linked DLL imports [$(echo $names)], expected [$(echo $expected)]"
+    [ "$names" = "$expected" ] || problem "the linked DLL imports [${names//$'\n'/ }], expected [${expected//$'\n'/ }]"
     ;;
 *)
     die "unknown mode $mode"

@@ -6,5 +6,5 @@ in=$1 out=$2 machine=$3
 # e_lfanew, at byte 0x3C, is the offset of "PE\0\0"; the machine field follows it.
 lfanew=$(od -An -tu4 -j60 -N4 "$in" | tr -d ' ')
 cp "$in" "$out.tmp"
-printf "\\x${machine:2:2}\\x${machine:0:2}" | dd of="$out.tmp" bs=1 seek=$((lfanew + 4)) conv=notrunc status=none
+printf '%b' "\\x${machine:2:2}\\x${machine:0:2}" | dd of="$out.tmp" bs=1 seek=$((lfanew + 4)) conv=notrunc status=none
 mv "$out.tmp" "$out"

@@ -6,6 +6,7 @@
 
 #include "core/preview.h"
 #include "core/scenario.h"
+#include "core/screen.h"
 
 namespace sim {
 
@@ -13,16 +14,17 @@ namespace {
 
 const char kUsage[] =
     "usage: vcc_sim [--module FILE.asi] [--log FILE] [--timeline FILE] [--svg FILE]\n"
-    "               [--swatches] [--quiet] SCENARIO\n"
+    "               [--screen FILE] [--swatches] [--quiet] SCENARIO\n"
     "  --module FILE    the plug-in module to load (Windows binding only)\n"
     "  --log FILE       write the call log: every native call, frame by frame\n"
     "  --timeline FILE  write the plain timeline and nothing else\n"
     "  --svg FILE       write the picture\n"
+    "  --screen FILE    write what the player sees, an animated picture\n"
     "  --swatches       show colors as true-color blocks in the printed timeline\n"
     "  --quiet          print nothing but errors\n";
 
 struct Options {
-    std::string module, log, timeline, svg, scenario;
+    std::string module, log, timeline, svg, screen, scenario;
     bool swatches = false, quiet = false;
 };
 
@@ -57,6 +59,7 @@ int simMain(int argc, char** argv, Binding& binding) {
                              : arg == "--log"      ? &o.log
                              : arg == "--timeline" ? &o.timeline
                              : arg == "--svg"      ? &o.svg
+                             : arg == "--screen"   ? &o.screen
                                                    : nullptr;
         if (value != nullptr && i + 1 < argc) {
             *value = argv[++i];
@@ -130,6 +133,11 @@ int simMain(int argc, char** argv, Binding& binding) {
         if (!writeFile(o.svg, svgPicture(titled))) {
             return 1;
         }
+    }
+    if (!o.screen.empty() && !writeFile(o.screen, screenPicture(world(), world().timeMs,
+                                                                "VehicleColorCycle: " + name +
+                                                                    ", as the player sees it"))) {
+        return 1;
     }
     if (!o.quiet) {
         std::fputs(timeline(preview, o.swatches).c_str(), stdout);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "core/svg.h"
+
 namespace sim {
 
 namespace {
@@ -53,16 +55,6 @@ std::string colorText(const Rgb& c, bool swatch) {
     }
     out += pad(std::to_string(c.red), 3) + "," + pad(std::to_string(c.green), 3) + "," +
            pad(std::to_string(c.blue), 3);
-    return out;
-}
-
-std::string hexColor(const Rgb& c) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "#";
-    for (int channel : {c.red, c.green, c.blue}) {
-        out += digits[(channel >> 4) & 15];
-        out += digits[channel & 15];
-    }
     return out;
 }
 
@@ -231,13 +223,6 @@ std::string svgPicture(const PreviewInput& in) {
     auto y = [&](double speed) {
         return formatFixed(chartBottom - (chartBottom - chartTop) * speed / speedTop, 1);
     };
-    auto text = [](const std::string& s) {
-        std::string out;
-        for (char c : s) {
-            out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-        }
-        return out;
-    };
 
     std::string s =
         "<!-- A run of the simulated game: the car's colors over time above the speed curve. "
@@ -248,7 +233,7 @@ std::string svgPicture(const PreviewInput& in) {
          "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     s += "<text x=\"" + formatFixed(left, 0) +
-         "\" y=\"28\" font-size=\"17\" font-weight=\"bold\">" + text(in.title) + "</text>\n";
+         "\" y=\"28\" font-size=\"17\" font-weight=\"bold\">" + xmlText(in.title) + "</text>\n";
 
     // Color bands: one rectangle per stretch of one color.
     auto band = [&](double top, bool primary, const char* label) {
@@ -307,7 +292,7 @@ std::string svgPicture(const PreviewInput& in) {
         // A label only where it fits: short windows stay unlabelled rather than overlap.
         if ((right - left) * (to - from) / endMs >= 40) {
             s += "<text x=\"" + x(from) + "\" dx=\"5\" y=\"" + formatFixed(chartTop + 16, 0) +
-                 "\" font-size=\"12\" fill=\"#7a5a00\">\"" + text(word) + "\"</text>\n";
+                 "\" font-size=\"12\" fill=\"#7a5a00\">\"" + xmlText(word) + "\"</text>\n";
         }
     }
 
@@ -393,7 +378,7 @@ std::string svgPicture(const PreviewInput& in) {
     auto legend = [&](const std::string& swatch, const std::string& label, double w) {
         s += swatch;
         s += "<text x=\"" + formatFixed(lx + 26, 0) + "\" y=\"" + formatFixed(ly + 4, 0) + "\">" +
-             text(label) + "</text>\n";
+             xmlText(label) + "</text>\n";
         lx += w;
     };
     legend("<line x1=\"" + formatFixed(lx, 0) + "\" x2=\"" + formatFixed(lx + 20, 0) + "\" y1=\"" +

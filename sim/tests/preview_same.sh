@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The preview's timeline is the same whether the default drive runs natively or under Wine.
-# Usage: preview_same.sh PREVIEW_SCRIPT OUT_DIR
+# The preview's timeline is the same whether the default drive runs natively or under Wine, and
+# docs/preview.svg is the picture the default drive under Wine draws now.
+# Usage: preview_same.sh PREVIEW_SCRIPT OUT_DIR DOCS_PREVIEW
 set -u
-preview=$1 out=$2
+preview=$1 out=$2 docs=$3
 mkdir -p "$out"
-"$preview" --native --timeline "$out/native.timeline" --svg "$out/native.svg" >/dev/null \
+"$preview" --native --timeline "$out/native.timeline" --svg "$out/native.svg" --screen "$out/native.screen.svg" >/dev/null \
     || { echo "preview --native failed"; exit 1; }
-"$preview" --timeline "$out/wine.timeline" --svg "$out/wine.svg" >/dev/null \
+"$preview" --timeline "$out/wine.timeline" --svg "$out/wine.svg" --screen "$out/wine.screen.svg" >/dev/null \
     || { echo "preview under Wine failed"; exit 1; }
 if ! cmp -s "$out/native.timeline" "$out/wine.timeline"; then
     echo "the timelines differ:"
@@ -14,4 +15,5 @@ if ! cmp -s "$out/native.timeline" "$out/wine.timeline"; then
     exit 1
 fi
 grep -q '</svg>' "$out/wine.svg" || { echo "no picture written"; exit 1; }
+cmp -s "$docs" "$out/wine.svg" || { echo "$docs is not what the default drive draws now: copy build/preview.svg there after ./run"; exit 1; }
 echo "preview: native and Wine timelines agree ($(wc -l <"$out/wine.timeline") lines)"

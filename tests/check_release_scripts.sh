@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The release scripts: scripts/release-notes takes exactly the version's section of a changelog in
+# Keep a Changelog's layout, and scripts/release-check lets only the tag "v" + project(VERSION) by.
+# Usage: check_release_scripts.sh SOURCE_DIR PROJECT_VERSION WORK_DIR
+set -u
+src=$1 version=$2 work=$3
+notes=$src/scripts/release-notes release_check=$src/scripts/release-check
+fixture=$src/tests/release/CHANGELOG.md
+mkdir -p "$work"
+failed=0
+bad() { echo "$*"; failed=1; }
+
+# A command that must fail with this line on stderr.
+refused() {
+    local expected=$1 err
+    shift
+    if err=$("$@" 2>&1 >/dev/null); then
+        bad "succeeded, but should fail: $*"
+    elif [ "$err" != "error: $expected" ]; then
+        bad "for $*: got [$err], expected [error: $expected]"
+    fi
+}
+
+# The section's lines exactly, up to the part every release's notes share.
+section() { sed '/^### Checking the download$/,$d' <<<"$1"; }
+out=$(env -u GITHUB_SERVER_URL "$notes" 1.1.0 "" "$fixture") || bad "no notes for 1.1.0"
+# shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
+expected='### Added
+
+- The first item of 1.1.0.
+- The second item, with a [link][1.0.0] and `code`.
+
+### Fixed
+
+- A fix in 1.1.0.'
+[ "$(section "$out")" = "$expected" ] || bad "the notes of 1.1.0 begin [$(section "$out")], expected [$expected]"
+# shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
+for line in 'git clone --branch v1.1.0 <this repository> VehicleColorCycle' \
+    'VehicleColorCycle/scripts/package' '`SHA256SUMS` holds the SHA-256 of `VehicleColorCycle-1.1.0-win64.zip`.'; do
+    grep -qF -- "$line" <<<"$out" || bad "the notes of 1.1.0 lack [$line]"
+done
+
+# The last section stops before the link references; a zip's SHA-256 and the repository appear.
+zip=$work/VehicleColorCycle-1.0.0-win64.zip
+printf 'not really a zip' >"$zip"
+out=$(GITHUB_SERVER_URL=https://forge.invalid GITHUB_REPOSITORY=someone/vcc "$notes" 1.0.0 "$zip" "$fixture") \
+    || bad "no notes for 1.0.0"
+[ "$(section "$out")" = $'### Added\n\n- The first release.' ] || bad "the notes of 1.0.0 begin [$(section "$out")]"
+for line in "\`VehicleColorCycle-1.0.0-win64.zip\` has the SHA-256 \`$(sha256sum <"$zip" | cut -d' ' -f1)\`" \
+    'git clone --branch v1.0.0 https://forge.invalid/someone/vcc.git VehicleColorCycle'; do
+    grep -qF -- "$line" <<<"$out" || bad "the notes of 1.0.0 lack [$line]"
+done
+
+# A version whose number begins another's takes its own section only.
+out=$("$notes" 1.1 "" "$fixture") || bad "no notes for 1.1"
+[ "$(section "$out")" = "- A version whose number begins 1.1.0's." ] || bad "the notes of 1.1 begin [$(section "$out")]"
+
+refused "release notes: $fixture has no section \"## [2.0.0] - DATE\"" "$notes" 2.0.0 "" "$fixture"
+refused "release notes: $fixture has no section \"## [1.1.0.1] - DATE\"" "$notes" 1.1.0.1 "" "$fixture"
+refused "release notes: the section of Unreleased in $fixture is empty" "$notes" Unreleased "" "$fixture"
+refused "release notes: no changelog at $work/absent.md" "$notes" 1.1.0 "" "$work/absent.md"
+refused "release notes: no zip at $work/absent.zip" "$notes" 1.1.0 "$work/absent.zip" "$fixture"
+
+# The tag against the version CMake read from project(VERSION).
+changelog=$work/CHANGELOG.md
+printf '# Changelog\n\n## [%s] - 2026-12-30\n\n- What changed.\n' "$version" >"$changelog"
+out=$("$release_check" "v$version" "$changelog") || bad "the tag v$version is refused for version $version"
+for tag in "$version" "v$version-rc1" "v$version.1" "V$version" "v0.0.0" ""; do
+    refused "release check: the tag is '$tag', but project(VERSION) is $version: tag v$version, or change the version" \
+        "$release_check" "$tag" "$changelog"
+done
+printf '# Changelog\n\n## [0.0.1] - 2026-01-01\n\n- Another version.\n' >"$work/other.md"
+refused "release notes: $work/other.md has no section \"## [$version] - DATE\"" "$release_check" "v$version" "$work/other.md"
+
+[ "$failed" = 0 ] && echo "release scripts: the notes take their version's section, and only v$version passes the check"
+exit "$failed"
