@@ -10,13 +10,14 @@ namespace sim {
 
 namespace {
 
-// Input echoed in a message, safe to print: control, non-ASCII and backslash bytes escaped, and
-// cut after `limit` characters.
-std::string shown(const std::string& text, std::size_t limit = 40) {
+// Input quoted back in a message, safe to print: control and non-ASCII bytes as \xHH, a backslash
+// doubled so that those read plainly, and cut after 40 characters.
+std::string shown(const std::string& text) {
+    constexpr std::size_t kLimit = 40;
     static const char digits[] = "0123456789abcdef";
     std::string out;
     for (const char c : text) {
-        if (out.size() >= limit) {
+        if (out.size() >= kLimit) {
             return out + "...";
         }
         const auto byte = static_cast<unsigned char>(c);
@@ -39,8 +40,7 @@ public:
         : file_(file), line_(line), text_(text) {}
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw ScenarioError(shown(file_, std::string::npos) + ":" + std::to_string(line_) + ": " +
-                            what);
+        throw ScenarioError(file_ + ":" + std::to_string(line_) + ": " + what);
     }
 
     bool atEnd() {
