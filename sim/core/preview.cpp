@@ -96,6 +96,8 @@ std::vector<Gap> repaintGaps(const PreviewInput& in, const std::vector<Window>& 
     for (const Window& w : windows) {
         breaks.push_back(in.world.frames()[w.first].timeMs);
     }
+    // Sorted, so that each gap looks up its first break after its start instead of all of them.
+    std::sort(breaks.begin(), breaks.end());
     std::vector<Gap> out;
     const FrameRecord* previous = nullptr;
     for (const FrameRecord& f : in.world.frames()) {
@@ -103,9 +105,8 @@ std::vector<Gap> repaintGaps(const PreviewInput& in, const std::vector<Window>& 
             continue;
         }
         if (previous != nullptr) {
-            const bool broken = std::any_of(breaks.begin(), breaks.end(), [&](std::uint64_t t) {
-                return t > previous->timeMs && t <= f.timeMs;
-            });
+            const auto next = std::upper_bound(breaks.begin(), breaks.end(), previous->timeMs);
+            const bool broken = next != breaks.end() && *next <= f.timeMs;
             if (!broken) {
                 out.push_back({bandOf(f.speed), f.timeMs - previous->timeMs});
             }

@@ -1,13 +1,38 @@
 // Reads a scenario: one event a line, '#' starts a comment; any mistake names file and line.
 #include "core/scenario.h"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 
 namespace sim {
 
 namespace {
+
+// Input quoted back in a message, safe to print: control and non-ASCII bytes as \xHH, a backslash
+// doubled so that those read plainly, and cut after 40 characters.
+std::string shown(const std::string& text) {
+    constexpr std::size_t kLimit = 40;
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        if (out.size() >= kLimit) {
+            return out + "...";
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 class LineReader {
 public:
@@ -43,6 +68,13 @@ public:
             fail("text has no closing double quote");
         }
         std::string out = text_.substr(pos_ + 1, close - pos_ - 1);
+        for (const char c : out) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F) {
+                fail("text must not hold control characters, found '" + shown(std::string(1, c)) +
+                     "'");
+            }
+        }
         pos_ = close + 1;
         return out;
     }
@@ -59,7 +91,7 @@ public:
         auto [end, error] = std::from_chars(first, w.data() + w.size(), value, base);
         if (error != std::errc() || end != w.data() + w.size() || value > max) {
             fail(std::string(what) + " must be a whole number from 0 to " + std::to_string(max) +
-                 ", not '" + w + "'");
+                 ", not '" + shown(w) + "'");
         }
         return value;
     }
@@ -68,8 +100,13 @@ public:
         const std::string w = word(what);
         float value = 0;
         auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), value);
+        if (error == std::errc::result_out_of_range && end == w.data() + w.size()) {
+            fail(std::string(what) + " '" + shown(w) +
+                 "' is too large or too small for a float (about 1.4e-45 to 3.4e38)");
+        }
         if (error != std::errc() || end != w.data() + w.size()) {
-            fail(std::string(what) + " must be a number (or nan, inf, -inf), not '" + w + "'");
+            fail(std::string(what) + " must be a number (or nan, inf, -inf), not '" + shown(w) +
+                 "'");
         }
         return value;
     }
@@ -77,13 +114,13 @@ public:
     void keyword(const char* expected) {
         const std::string w = word(expected);
         if (w != expected) {
-            fail(std::string("expected '") + expected + "', not '" + w + "'");
+            fail(std::string("expected '") + expected + "', not '" + shown(w) + "'");
         }
     }
 
     void done() {
         if (!atEnd()) {
-            fail("unexpected '" + text_.substr(pos_) + "' at the end of the line");
+            fail("unexpected '" + shown(text_.substr(pos_)) + "' at the end of the line");
         }
     }
 
@@ -100,7 +137,45 @@ private:
     std::size_t pos_ = 0;
 };
 
-constexpr std::uint64_t kMaxMs = 24ull * 3600 * 1000;  // a day of frames is plenty
+// The player's clock, followed to count what a scenario costs: each frame moves the time on by
+// 1000/fps ms, the rest carried in thousandths of a frame, and a run ends on the first frame
+// that reaches its end.
+struct Clock {
+    std::uint64_t fps = 60;
+    std::uint64_t remainder = 0;
+
+    void frames(Scenario& scenario, std::uint64_t count) {
+        const std::uint64_t thousandths = remainder + 1000 * count;
+        scenario.frames += count;
+        scenario.timeMs += thousandths / fps;
+        remainder = thousandths % fps;
+    }
+    void run(Scenario& scenario, std::uint64_t ms) {
+        const std::uint64_t needed = ms * fps;
+        frames(scenario, needed > remainder ? (needed - remainder + 999) / 1000 : 0);
+    }
+};
+
+// Adds what the event costs and refuses the scenario once it asks for more than its limits.
+void addCost(Scenario& scenario, Clock& clock, const Event& e, const LineReader& in) {
+    using K = Event::Kind;
+    if (e.kind == K::Fps) {
+        clock.fps = e.number;
+        clock.remainder = 0;
+    } else if (e.kind == K::Run || e.kind == K::Ramp) {
+        clock.run(scenario, e.number);
+    } else if (e.kind == K::Frames) {
+        clock.frames(scenario, e.number);
+    }
+    if (scenario.timeMs > kScenarioMaxMs) {
+        in.fail("the scenario runs for more than 1 hour of simulated time in all (at most " +
+                std::to_string(kScenarioMaxMs) + " ms)");
+    }
+    if (scenario.frames > kScenarioMaxFrames) {
+        in.fail("the scenario runs for more than " + std::to_string(kScenarioMaxFrames) +
+                " frames in all");
+    }
+}
 
 Rgb readColor(LineReader& in) {
     Rgb color;
@@ -128,7 +203,7 @@ Event readEvent(LineReader& in, int line) {
         e.kind = command == "press" ? K::Press : K::Release;
         const std::string key = in.word("key");
         if (key != "F12") {
-            in.fail("unknown key '" + key + "' (the game here has only F12)");
+            in.fail("unknown key '" + shown(key) + "' (the game here has only F12)");
         }
     } else if (command == "enter" || command == "leave") {
         e.kind = command == "enter" ? K::Enter : K::Leave;
@@ -140,16 +215,16 @@ Event readEvent(LineReader& in, int line) {
         e.kind = K::Ramp;
         e.value = in.number("speed");
         in.keyword("over");
-        e.number = in.count("duration in ms", kMaxMs);
+        e.number = in.count("duration in ms", kScenarioMaxMs);
         if (e.number == 0) {
             in.fail("a ramp needs a duration of at least 1 ms");
         }
     } else if (command == "run") {
         e.kind = K::Run;
-        e.number = in.count("duration in ms", kMaxMs);
+        e.number = in.count("duration in ms", kScenarioMaxMs);
     } else if (command == "frames") {
         e.kind = K::Frames;
-        e.number = in.count("frame count", kMaxMs);
+        e.number = in.count("frame count", kScenarioMaxFrames);
     } else if (command == "expect") {
         const std::string what = in.word("what to expect");
         if (what == "text") {
@@ -163,13 +238,13 @@ Event readEvent(LineReader& in, int line) {
             e.color = readColor(in);
         } else if (what == "repaints" || what == "messages") {
             e.kind = what == "repaints" ? K::ExpectRepaints : K::ExpectMessages;
-            e.number = in.count("count", kMaxMs);
+            e.number = in.count("count", kScenarioMaxFrames);
         } else {
-            in.fail("cannot expect '" + what +
+            in.fail("cannot expect '" + shown(what) +
                     "' (text, no text, primary, secondary, repaints, messages)");
         }
     } else {
-        in.fail("unknown command '" + command +
+        in.fail("unknown command '" + shown(command) +
                 "' (fps, tick, press, release, enter, leave, speed, ramp, run, frames, expect)");
     }
     in.done();
@@ -180,6 +255,15 @@ Event readEvent(LineReader& in, int line) {
 
 Scenario parseScenario(const std::string& name, const std::string& text) {
     Scenario scenario{name, {}};
+    if (text.size() > kScenarioMaxBytes) {
+        // Named at the line where the file grows past its limit.
+        const auto before = text.begin() + static_cast<std::ptrdiff_t>(kScenarioMaxBytes);
+        const int line = 1 + static_cast<int>(std::count(text.begin(), before, '\n'));
+        LineReader(name, line, "")
+            .fail("the scenario is larger than 1 MiB (at most " +
+                  std::to_string(kScenarioMaxBytes) + " bytes)");
+    }
+    Clock clock;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -199,19 +283,27 @@ Scenario parseScenario(const std::string& name, const std::string& text) {
         LineReader in(name, number, line);
         if (!in.atEnd()) {
             scenario.events.push_back(readEvent(in, number));
+            addCost(scenario, clock, scenario.events.back(), in);
         }
     }
     return scenario;
 }
 
 Scenario loadScenario(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         throw ScenarioError(path + ": cannot open the scenario");
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseScenario(path, text.str());
+    // One byte more than a scenario may hold is enough to refuse it, whatever the file's size.
+    std::string text(kScenarioMaxBytes + 1, '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), file));
+    // A directory opens, but cannot be read.
+    const bool unreadable = std::ferror(file) != 0;
+    std::fclose(file);
+    if (unreadable) {
+        throw ScenarioError(path + ": cannot read the scenario");
+    }
+    return parseScenario(path, text);
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // Scenarios: one timed event per line, read from a small text file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -40,7 +41,17 @@ struct Event {
 struct Scenario {
     std::string name;  // the file as given, for messages
     std::vector<Event> events;
+    // What playing it costs, as the player counts: frames run and simulated time they take.
+    std::uint64_t frames = 0;
+    std::uint64_t timeMs = 0;
 };
+
+// The most a scenario may ask for. A frame costs the simulator up to about 800 bytes (its record
+// and its lines in the call log), so the frame limit keeps any run within about 200 MB and a few
+// seconds; the size of the file bounds the events that pass no time.
+inline constexpr std::size_t kScenarioMaxBytes = 1 << 20;
+inline constexpr std::uint64_t kScenarioMaxMs = 3600ull * 1000;
+inline constexpr std::uint64_t kScenarioMaxFrames = 250000;
 
 // A bad scenario: the message names the file and the line.
 struct ScenarioError : std::runtime_error {

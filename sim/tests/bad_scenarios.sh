@@ -1,41 +1,46 @@
 #!/usr/bin/env bash
 # Bad scenarios: each is refused with one line naming the file and the line, and exit code 2.
-# Usage: bad_scenarios.sh VCC_SIM
+# Usage: bad_scenarios.sh VCC_SIM BAD_DIR
+# Each BAD_DIR/*.scn opens with "# refused: " and the message expected after "FILE:".
 set -u
 sim=$1
+bad=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failed=0
 
-# Each case: the scenario's text, then the message expected after "FILE:".
-check() {
-    local text=$1 expected=$2 file=$dir/case.scn
-    printf '%b' "$text" >"$file"
-    local err status
+# Runs the simulator on FILE and checks that it is refused with exit 2 and MESSAGE.
+refused() {
+    local file=$1 message=$2 err status
     err=$("$sim" --quiet "$file" 2>&1 >/dev/null)
     status=$?
-    if [ "$status" -ne 2 ] || [ "$err" != "vcc_sim: $file:$expected" ]; then
-        echo "for '$text': exit $status, got '$err', expected 'vcc_sim: $file:$expected'"
+    if [ "$status" -ne 2 ] || [ "$err" != "vcc_sim: $message" ]; then
+        echo "for $file: exit $status, got '$err', expected 'vcc_sim: $message'"
         failed=1
     fi
 }
 
-check 'run 100\njump 5\n' "2: unknown command 'jump' (fps, tick, press, release, enter, leave, speed, ramp, run, frames, expect)"
-check '# comment\n\npress F11\n' "3: unknown key 'F11' (the game here has only F12)"
-check 'press\n' "1: missing key"
-check 'speed fast\n' "1: speed must be a number (or nan, inf, -inf), not 'fast'"
-check 'speed 10 20\n' "1: unexpected '20' at the end of the line"
-check 'run -5\n' "1: duration in ms must be a whole number from 0 to 86400000, not '-5'"
-check 'tick 4294967296\n' "1: tick must be a whole number from 0 to 4294967295, not '4294967296'"
-check 'tick 0x1g\n' "1: tick must be a whole number from 0 to 4294967295, not '0x1g'"
-check 'ramp 40 in 100\n' "1: expected 'over', not 'in'"
-check 'ramp 40 over 0\n' "1: a ramp needs a duration of at least 1 ms"
-check 'fps 0\n' "1: frames per second must be at least 1"
-check 'enter car\n' "1: expected 'vehicle', not 'car'"
-check 'expect text vehicle\n' "1: missing text in double quotes"
-check 'expect text "open\n' "1: text has no closing double quote"
-check 'expect primary 1 2 256\n' "1: blue must be a whole number from 0 to 255, not '256'"
-check 'expect colors 3\n' "1: cannot expect 'colors' (text, no text, primary, secondary, repaints, messages)"
+cases=0
+for file in "$bad"/*.scn; do
+    header=$(head -n 1 "$file")
+    expected=${header#"# refused: "}
+    if [ "$expected" = "$header" ]; then
+        echo "$file does not open with '# refused: ' and its message"
+        failed=1
+        continue
+    fi
+    refused "$file" "$file:$expected"
+    cases=$((cases + 1))
+done
+[ "$cases" -gt 0 ] || { echo "no bad scenarios in $bad"; failed=1; }
+
+# Too large to keep as a file: named at the line where it passes 1 MiB.
+head -c 1048575 /dev/zero | tr '\0' '\n' >"$dir/large.scn"
+printf 'run 1\n' >>"$dir/large.scn"
+refused "$dir/large.scn" "$dir/large.scn:1048576: the scenario is larger than 1 MiB (at most 1048576 bytes)"
+refused "$dir" "$dir: cannot read the scenario"
+refused "$dir/absent.scn" "$dir/absent.scn: cannot open the scenario"
+
 # A check that fails is a failed run (exit 1), also named by file and line.
 printf 'frames 2\nexpect text "hello"\n' >"$dir/check.scn"
 err=$("$sim" --quiet "$dir/check.scn" 2>&1 >/dev/null)
@@ -44,8 +49,6 @@ if [ "$status" -ne 1 ] || [ "$err" != "vcc_sim: $dir/check.scn:2: expected \"hel
     echo "a failed check: exit $status, got '$err'"
     failed=1
 fi
-err=$("$sim" "$dir/absent.scn" 2>&1 >/dev/null)
-[ "$err" = "vcc_sim: $dir/absent.scn: cannot open the scenario" ] || { echo "missing file: got '$err'"; failed=1; }
 
-[ "$failed" = 0 ] && echo "bad scenarios: every case refused with its file and line"
+[ "$failed" = 0 ] && echo "bad scenarios: every case refused with its file and line ($cases files and 3 more)"
 exit "$failed"

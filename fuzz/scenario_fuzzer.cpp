@@ -1,0 +1,225 @@
+// libFuzzer entry: any bytes, read as a scenario, give a scenario or one clean error line.
+//
+// A refused input must give exactly one ScenarioError reading "fuzz.scn:LINE: message", LINE a
+// line of the input, the whole in printable ASCII and of bounded length. An accepted one must stay
+// within the reader's limits, and its events written out again in their plain form must read back
+// as the same events at the same cost.
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/scenario.h"
+
+namespace {
+
+constexpr const char* kName = "fuzz.scn";
+// The longest message, past the name and the line: the longest fixed text with two cut echoes.
+constexpr std::size_t kMaxMessage = 256;
+
+unsigned long long accepted = 0, refused = 0;
+
+std::string printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void finding(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "finding in the scenario reader: %s\n  %s\n", what,
+                 printable(detail).c_str());
+    std::abort();
+}
+
+// Lines as the reader counts them: a last line without its newline still counts.
+std::uint64_t linesIn(const std::string& text) {
+    std::uint64_t lines = 0;
+    for (const char c : text) {
+        lines += c == '\n';
+    }
+    return lines + (!text.empty() && text.back() != '\n');
+}
+
+void checkError(const std::string& message, const std::string& input) {
+    const std::string prefix = std::string(kName) + ":";
+    if (message.compare(0, prefix.size(), prefix) != 0) {
+        finding("the error does not open with the file's name", message);
+    }
+    std::size_t at = prefix.size();
+    std::uint64_t line = 0;
+    while (at < message.size() && message[at] >= '0' && message[at] <= '9' && line < (1ull << 40)) {
+        line = line * 10 + static_cast<std::uint64_t>(message[at++] - '0');
+    }
+    if (line == 0 || message[prefix.size()] == '0') {
+        finding("the error names no line, or line 0", message);
+    }
+    if (line > linesIn(input)) {
+        finding("the error names a line past the end of the input", message);
+    }
+    if (message.compare(at, 2, ": ") != 0 || message.size() == at + 2) {
+        finding("the error has no message after its line", message);
+    }
+    if (message.size() - at > kMaxMessage) {
+        finding("the error is longer than any message should be", message);
+    }
+    for (const char c : message) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            finding("the error holds a control or non-ASCII byte", message);
+        }
+    }
+}
+
+std::string floatText(float value) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// The events in their plain form, one a line, as a person would write them.
+std::string plainText(const sim::Scenario& scenario) {
+    using K = sim::Event::Kind;
+    std::string out;
+    for (const sim::Event& e : scenario.events) {
+        const std::string n = std::to_string(e.number);
+        const std::string color = std::to_string(e.color.red) + " " +
+                                  std::to_string(e.color.green) + " " +
+                                  std::to_string(e.color.blue);
+        switch (e.kind) {
+            case K::Fps:
+                out += "fps " + n;
+                break;
+            case K::Tick:
+                out += "tick " + n;
+                break;
+            case K::Press:
+                out += "press F12";
+                break;
+            case K::Release:
+                out += "release F12";
+                break;
+            case K::Enter:
+                out += "enter vehicle";
+                break;
+            case K::Leave:
+                out += "leave vehicle";
+                break;
+            case K::Speed:
+                out += "speed " + floatText(e.value);
+                break;
+            case K::Ramp:
+                out += "ramp " + floatText(e.value) + " over " + n;
+                break;
+            case K::Run:
+                out += "run " + n;
+                break;
+            case K::Frames:
+                out += "frames " + n;
+                break;
+            case K::ExpectText:
+                out += "expect text \"" + e.text + "\"";
+                break;
+            case K::ExpectNoText:
+                out += "expect no text";
+                break;
+            case K::ExpectPrimary:
+                out += "expect primary " + color;
+                break;
+            case K::ExpectSecondary:
+                out += "expect secondary " + color;
+                break;
+            case K::ExpectRepaints:
+                out += "expect repaints " + n;
+                break;
+            case K::ExpectMessages:
+                out += "expect messages " + n;
+                break;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+bool sameValue(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) {
+        return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    }
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameEvent(const sim::Event& a, const sim::Event& b) {
+    return a.kind == b.kind && a.number == b.number && sameValue(a.value, b.value) &&
+           a.text == b.text && a.color == b.color;
+}
+
+void checkAccepted(const sim::Scenario& scenario, const std::string& input) {
+    if (scenario.frames > sim::kScenarioMaxFrames || scenario.timeMs > sim::kScenarioMaxMs) {
+        finding("an accepted scenario runs past the limits",
+                std::to_string(scenario.frames) + " frames, " + std::to_string(scenario.timeMs) +
+                    " ms");
+    }
+    int previous = 0;
+    for (const sim::Event& e : scenario.events) {
+        if (e.line <= previous || static_cast<std::uint64_t>(e.line) > linesIn(input)) {
+            finding("an event's line is out of order or past the input",
+                    std::to_string(e.line) + " after " + std::to_string(previous));
+        }
+        previous = e.line;
+    }
+    const std::string plain = plainText(scenario);
+    sim::Scenario again;
+    try {
+        again = sim::parseScenario(kName, plain);
+    } catch (const sim::ScenarioError& e) {
+        finding("the events written out plainly are refused", std::string(e.what()) + "\n" + plain);
+    }
+    bool same = again.events.size() == scenario.events.size() && again.frames == scenario.frames &&
+                again.timeMs == scenario.timeMs;
+    for (std::size_t i = 0; same && i < again.events.size(); ++i) {
+        same = sameEvent(again.events[i], scenario.events[i]);
+    }
+    if (!same) {
+        finding("the events written out plainly read back as other events", plain);
+    }
+}
+
+void printCounts() {
+    std::fprintf(stderr, "scenarios read: %llu accepted, %llu refused\n", accepted, refused);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::atexit(printCounts);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    sim::Scenario scenario;
+    try {
+        scenario = sim::parseScenario(kName, input);
+    } catch (const sim::ScenarioError& e) {
+        ++refused;
+        checkError(e.what(), input);
+        return 0;
+    } catch (const std::exception& e) {
+        finding("the reader failed with something other than a ScenarioError", e.what());
+    } catch (...) {
+        finding("the reader threw something that is not an exception", "");
+    }
+    ++accepted;
+    checkAccepted(scenario, input);
+    return 0;
+}

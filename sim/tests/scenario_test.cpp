@@ -1,0 +1,58 @@
+// The scenario reader's count of what a scenario costs, against what the player really plays.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/player.h"
+#include "core/scenario.h"
+
+namespace {
+
+// A script that calls nothing: the frames still run, recorded by the world.
+class IdleScript : public sim::ScriptThread {
+public:
+    bool resume() override { return true; }
+};
+
+TEST(ScenarioCost, FramesAndTimeAreThoseThePlayerRuns) {
+    const char* const cases[] = {
+        "",
+        "run 1500",
+        "frames 7\nrun 0\nrun 1",
+        // A frame's step overshoots the end of each short run.
+        "fps 7\nrun 1\nrun 1\nrun 1\nframes 2\nrun 300",
+        // The carried thousandths make one frame enough for 143 ms at 7 fps.
+        "fps 7\nframes 1\nrun 143",
+        // A new fps drops the carried thousandths.
+        "fps 13\nframes 1\nrun 70\nfps 13\nrun 70\nfps 1000\nrun 3\nfps 3\nramp 5 over 1000",
+        "tick 5\npress F12\nspeed nan\nenter vehicle\nrun 20",
+        // The limits themselves are allowed.
+        "run 3600000",
+        "fps 1000\nrun 200000\nframes 50000",
+        "fps 1\nframes 3599\nrun 1000",
+    };
+    for (const char* text : cases) {
+        const sim::Scenario scenario = sim::parseScenario("cost.scn", text);
+        sim::World world;
+        IdleScript script;
+        sim::Player player(world, script);
+        player.play(scenario);
+        EXPECT_EQ(scenario.frames, world.frames().size()) << text;
+        EXPECT_EQ(scenario.timeMs, world.timeMs) << text;
+    }
+}
+
+TEST(ScenarioCost, SizeLimitIsOneMebibyte) {
+    std::string text(sim::kScenarioMaxBytes, '\n');
+    EXPECT_NO_THROW(sim::parseScenario("size.scn", text));
+    text += "run 1";
+    try {
+        sim::parseScenario("size.scn", text);
+        FAIL() << "a scenario one byte over 1 MiB was accepted";
+    } catch (const sim::ScenarioError& e) {
+        EXPECT_STREQ(e.what(),
+                     "size.scn:1048577: the scenario is larger than 1 MiB (at most 1048576 bytes)");
+    }
+}
+
+}  // namespace
