@@ -265,7 +265,7 @@ check::FrameOutcome checkFrame() {
         walk.native(SET_TEXT_EDGE, {1, 0, 0, 0, 255}, "message block: edge");
         walk.textNative(BEGIN_TEXT, "STRING", "message block: begin");
         walk.textNative(ADD_TEXT_COMPONENT, gModel.text, "message block: component");
-        walk.native(END_TEXT, {kFloat05, kFloat05}, "message block: end");
+        walk.native(END_TEXT, {kFloat05, kFloat05, 0}, "message block: end");
         outcome.text = gModel.text;
     }
 

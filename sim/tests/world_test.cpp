@@ -14,6 +14,7 @@ constexpr sim::NativeHash GET_ENTITY_SPEED = 0xD5037BA82E12416F;
 constexpr sim::NativeHash SET_PRIMARY = 0x7141766F91D15BEA;
 constexpr sim::NativeHash IS_PRIMARY_CUSTOM = 0xF095C0405307B21B;
 constexpr sim::NativeHash SET_TEXT_FONT = 0x66E0276CC5F6B9DA;
+constexpr sim::NativeHash END_TEXT = 0xCD015E5BB0D96A57;
 
 // One native call with these raw slots; returns the low half of the answer.
 std::uint32_t call(World& world, sim::NativeHash hash,
@@ -64,6 +65,11 @@ TEST(SimWorld, ContractFaultsAreCaught) {
              call(w, SET_PRIMARY, {World::kVehicle, 1, 2});
          },
          "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR takes 4 arguments, got 3"},
+        {"the text call without its third argument",
+         [](World& w) {
+             call(w, END_TEXT, {0x3F000000, 0x3F000000});
+         },
+         "END_TEXT_COMMAND_DISPLAY_TEXT takes 3 arguments, got 2"},
         {"sign-extended integer", [](World& w) { call(w, SET_TEXT_FONT, {~0ull}); },
          "SET_TEXT_FONT argument 1 has a non-zero upper half"},
         {"channel out of range",
