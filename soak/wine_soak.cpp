@@ -33,6 +33,11 @@ public:
     unsigned long long* nativeCall() override { return check::hostNativeCall(); }
     DWORD getTickCount() override { return check::hostGetTickCount(); }
     SHORT getAsyncKeyState(int key) override { return check::hostGetAsyncKeyState(key); }
+    HWND getForegroundWindow() override { return check::hostGetForegroundWindow(); }
+    DWORD getWindowThreadProcessId(HWND window, DWORD* processId) override {
+        return check::hostGetWindowThreadProcessId(window, processId);
+    }
+    DWORD getCurrentProcessId() override { return check::hostGetCurrentProcessId(); }
 };
 
 CheckHost gCheckHost;

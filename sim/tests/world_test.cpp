@@ -112,4 +112,25 @@ TEST(SimWorld, F12ReportsDownAndPressedSinceTheLastReadOnce) {
     EXPECT_EQ(world.getAsyncKeyState(0x7B), 0);
 }
 
+TEST(SimWorld, TellsWhichWindowIsInFrontAndWhoseItIs) {
+    struct Case {
+        sim::Focus focus;
+        std::uintptr_t window;
+        std::uint32_t process;
+    };
+    const Case cases[] = {{sim::Focus::Game, World::kGameWindow, World::kGameProcess},
+                          {sim::Focus::Other, World::kOtherWindow, World::kOtherProcess},
+                          {sim::Focus::None, 0, 0}};
+    for (const Case& c : cases) {
+        World world;
+        world.focus = c.focus;
+        world.beginFrame();
+        EXPECT_EQ(world.getForegroundWindow(), c.window);
+        std::uint32_t process = 0;
+        EXPECT_EQ(world.getWindowThreadProcessId(c.window, &process) != 0, c.window != 0);
+        EXPECT_EQ(process, c.process) << "a window there is, and only one, gets its owner";
+        EXPECT_EQ(world.getCurrentProcessId(), World::kGameProcess);
+    }
+}
+
 }  // namespace

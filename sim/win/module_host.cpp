@@ -79,6 +79,15 @@ DWORD WINAPI hostGetTickCount() {
 SHORT WINAPI hostGetAsyncKeyState(int key) {
     return gHost->getAsyncKeyState(key);
 }
+HWND WINAPI hostGetForegroundWindow() {
+    return gHost->getForegroundWindow();
+}
+DWORD WINAPI hostGetWindowThreadProcessId(HWND window, DWORD* processId) {
+    return gHost->getWindowThreadProcessId(window, processId);
+}
+DWORD WINAPI hostGetCurrentProcessId() {
+    return gHost->getCurrentProcessId();
+}
 
 struct Import {
     const char* dll;
@@ -88,6 +97,10 @@ struct Import {
 const Import kImports[] = {
     {"KERNEL32.dll", "GetTickCount", reinterpret_cast<void*>(&hostGetTickCount)},
     {"USER32.dll", "GetAsyncKeyState", reinterpret_cast<void*>(&hostGetAsyncKeyState)},
+    {"USER32.dll", "GetForegroundWindow", reinterpret_cast<void*>(&hostGetForegroundWindow)},
+    {"USER32.dll", "GetWindowThreadProcessId",
+     reinterpret_cast<void*>(&hostGetWindowThreadProcessId)},
+    {"KERNEL32.dll", "GetCurrentProcessId", reinterpret_cast<void*>(&hostGetCurrentProcessId)},
 };
 
 // ---- Why a module does not load ---------------------------------------------------------------

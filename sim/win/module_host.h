@@ -25,6 +25,9 @@ public:
     // The Windows functions whose imports the module host patches.
     virtual DWORD getTickCount() = 0;
     virtual SHORT getAsyncKeyState(int key) = 0;
+    virtual HWND getForegroundWindow() = 0;
+    virtual DWORD getWindowThreadProcessId(HWND window, DWORD* processId) = 0;
+    virtual DWORD getCurrentProcessId() = 0;
 };
 
 // Loads the module with `host` behind it. Returns "" or what went wrong, in one line: a module

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/cli.h"
@@ -20,6 +21,20 @@ public:
     unsigned long long* nativeCall() override { return sim::world().nativeCall(); }
     DWORD getTickCount() override { return sim::world().getTickCount(); }
     SHORT getAsyncKeyState(int key) override { return sim::world().getAsyncKeyState(key); }
+    HWND getForegroundWindow() override {
+        return reinterpret_cast<HWND>(sim::world().getForegroundWindow());
+    }
+    // The world speaks in 32-bit process ids; a DWORD is one, but of another C++ type.
+    DWORD getWindowThreadProcessId(HWND window, DWORD* processId) override {
+        std::uint32_t process = processId != nullptr ? *processId : 0;
+        const DWORD thread = sim::world().getWindowThreadProcessId(
+            reinterpret_cast<std::uintptr_t>(window), processId != nullptr ? &process : nullptr);
+        if (processId != nullptr) {
+            *processId = process;
+        }
+        return thread;
+    }
+    DWORD getCurrentProcessId() override { return sim::world().getCurrentProcessId(); }
 };
 
 class ModuleScript : public sim::ScriptThread {
