@@ -20,7 +20,7 @@ check() {
     fi
 }
 
-check 'run 100\njump 5\n' "2: unknown command 'jump' (fps, tick, press, release, enter, leave, speed, ramp, run, frames, expect)"
+check 'run 100\njump 5\n' "2: unknown command 'jump' (fps, tick, press, release, focus, enter, leave, speed, ramp, run, frames, expect)"
 check '# comment\n\npress F11\n' "3: unknown key 'F11' (the game here has only F12)"
 check 'press\n' "1: missing key"
 check 'speed fast\n' "1: speed must be a number (or nan, inf, -inf), not 'fast'"
@@ -32,6 +32,8 @@ check 'ramp 40 in 100\n' "1: expected 'over', not 'in'"
 check 'ramp 40 over 0\n' "1: a ramp needs a duration of at least 1 ms"
 check 'fps 0\n' "1: frames per second must be at least 1"
 check 'enter car\n' "1: expected 'vehicle', not 'car'"
+check 'focus banana\n' "1: unknown window 'banana' (game, other, none)"
+check 'focus\n' "1: missing window"
 check 'expect text vehicle\n' "1: missing text in double quotes"
 check 'expect text "open\n' "1: text has no closing double quote"
 check 'expect primary 1 2 256\n' "1: blue must be a whole number from 0 to 255, not '256'"
