@@ -33,7 +33,8 @@ public:
 // Loads the module with `host` behind it. Returns "" or what went wrong, in one line: a module
 // that does not load (and why), one that registered with a handle not its own, one that lacks an
 // import the host answers. A module that registered other than once loads without its imports
-// patched and with nothing to run; the caller reads registrations() and says how.
+// patched and with nothing to run; the caller reads registrations() and says how. Once the module
+// is loaded, whatever this returns, unload() unloads it again.
 std::string load(const std::string& path, Host& host);
 
 // How many times the module loaded last registered its script, thread notifications included.
