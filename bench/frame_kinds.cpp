@@ -121,7 +121,7 @@ template <typename... Slots>
     call(hash::SET_TEXT_EDGE, 1, 0, 0, 0, 255);
     call(hash::BEGIN_TEXT, toSlot(kStringEntry));
     call(hash::ADD_TEXT_COMPONENT, f.text);
-    call(hash::END_TEXT, kFloat05, kFloat05);
+    call(hash::END_TEXT, kFloat05, kFloat05, 0);
     readKey();
 }
 

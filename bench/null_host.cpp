@@ -1,4 +1,4 @@
-// The null host's five script-hook functions and two Windows calls: no work, fixed answers.
+// The null host's five script-hook functions and five Windows calls: no work, fixed answers.
 #include "null_host.h"
 
 #include "host/script_hook.h"
@@ -31,4 +31,19 @@ extern "C" std::uint32_t GetTickCount(void) {
 
 extern "C" short GetAsyncKeyState(int) {
     return nullhost::gAnswers.keyState;
+}
+
+extern "C" HWND__* GetForegroundWindow(void) {
+    return nullhost::gAnswers.foregroundWindow;
+}
+
+extern "C" Dword GetWindowThreadProcessId(HWND__*, Dword* processId) {
+    if (processId != nullptr) {
+        *processId = nullhost::gAnswers.windowProcess;
+    }
+    return 1;
+}
+
+extern "C" Dword GetCurrentProcessId(void) {
+    return nullhost::gAnswers.currentProcess;
 }

@@ -2,6 +2,8 @@
 // costs above it is the plug-in's.
 #pragma once
 
+#include <cstdint>
+
 #include "host/native_call.h"
 #include "host/system.h"
 
@@ -11,6 +13,11 @@ namespace nullhost {
 struct Answers {
     Tick tick = 0;       // GetTickCount
     short keyState = 0;  // GetAsyncKeyState, whatever the key
+    // GetForegroundWindow, the process GetWindowThreadProcessId fills in, GetCurrentProcessId:
+    // the game's window is in front.
+    HWND__* foregroundWindow = reinterpret_cast<HWND__*>(std::uintptr_t{0x30A46});
+    Dword windowProcess = 6700;
+    Dword currentProcess = 6700;
     // The first result slot of each native, by the top byte of its hash: the natives the plug-in
     // calls all differ there, so finding an answer is one load.
     NativeSlot slots[256] = {};

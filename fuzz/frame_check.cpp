@@ -24,15 +24,17 @@ constexpr char kTextOff[] = "vehicle color changing: off";
 
 // ---- The trace of one frame, recorded by the host functions --------------------------------
 
-enum class Kind { Tick, Key, Native };
+enum class Kind { Tick, Key, Native, Foreground, WindowProcess, CurrentProcess };
 
 constexpr int kMaxArgs = 6;
-constexpr int kMaxEvents = 48;  // a legal frame makes at most 1 + 10 + 9 + 4 events
+constexpr int kMaxEvents = 48;  // a legal frame makes at most 1 + 10 + 9 + 7 events
 constexpr int kMaxText = 64;
 
 struct Event {
     Kind kind = Kind::Tick;
-    std::uint32_t value = 0;  // the tick answered, the key asked for
+    std::uint32_t value = 0;     // the tick answered, the key asked for, the window or process id
+    std::uintptr_t window = 0;   // the window asked about
+    bool processWanted = false;  // a place for the window's process id was given
     NativeHash hash = 0;
     NativeSlot args[kMaxArgs] = {};
     int argCount = 0;
@@ -61,6 +63,17 @@ void printEvent(const Event& event) {
             std::fprintf(stderr, "  GetAsyncKeyState(0x%X) -> 0x%04X\n", event.value,
                          static_cast<unsigned>(static_cast<std::uint16_t>(gInput.keyState)));
             break;
+        case Kind::Foreground:
+            std::fprintf(stderr, "  GetForegroundWindow -> 0x%X\n", event.value);
+            break;
+        case Kind::WindowProcess:
+            std::fprintf(stderr, "  GetWindowThreadProcessId(0x%llX, %s) -> process 0x%X\n",
+                         static_cast<unsigned long long>(event.window),
+                         event.processWanted ? "&process" : "NULL", event.value);
+            break;
+        case Kind::CurrentProcess:
+            std::fprintf(stderr, "  GetCurrentProcessId -> 0x%X\n", event.value);
+            break;
         case Kind::Native:
             std::fprintf(stderr, "  native 0x%016llX(", event.hash);
             for (int i = 0; i < event.argCount; ++i) {
@@ -79,10 +92,12 @@ void check::fail(const char* what) {
                  what);
     std::fprintf(stderr,
                  "input: tick %u, key 0x%04X, ped 0x%X, speed bits 0x%08X, in vehicle 0x%X,"
-                 " vehicle 0x%X, primary custom 0x%X\n",
+                 " vehicle 0x%X, primary custom 0x%X; window in front 0x%X of process 0x%X,"
+                 " game's process 0x%X\n",
                  gInput.tick, static_cast<unsigned>(static_cast<std::uint16_t>(gInput.keyState)),
                  gInput.ped, gInput.speedBits, gInput.inVehicle, gInput.vehicle,
-                 gInput.primaryCustom);
+                 gInput.primaryCustom, gInput.foregroundWindow, gInput.windowProcess,
+                 gInput.currentProcess);
     std::fprintf(stderr, "calls in this frame:\n");
     for (int i = 0; i < gTrace.count; ++i) {
         printEvent(gTrace.events[i]);
@@ -265,7 +280,7 @@ check::FrameOutcome checkFrame() {
         walk.native(SET_TEXT_EDGE, {1, 0, 0, 0, 255}, "message block: edge");
         walk.textNative(BEGIN_TEXT, "STRING", "message block: begin");
         walk.textNative(ADD_TEXT_COMPONENT, gModel.text, "message block: component");
-        walk.native(END_TEXT, {kFloat05, kFloat05}, "message block: end");
+        walk.native(END_TEXT, {kFloat05, kFloat05, 0}, "message block: end");
         outcome.text = gModel.text;
     }
 
@@ -299,12 +314,36 @@ check::FrameOutcome checkFrame() {
     }
     outcome.colorCalls = walk.position() - stepStart;
 
-    // pollToggleKey: F12 down and more than 600 ms (mod 2^32) since the last accepted press.
+    // pollToggleKey: F12 down, the game's window in front, and more than 600 ms (mod 2^32) since
+    // the last accepted press. Which window is in front is asked only with F12 down, every time.
     const Event& key = walk.next(Kind::Key, "the toggle key is not read after the color step");
     if (key.value != 0x7B) {
         fail("a key other than F12 was read");
     }
-    if ((static_cast<std::uint16_t>(gInput.keyState) & 0x8000u) != 0) {
+    const bool keyDown = (static_cast<std::uint16_t>(gInput.keyState) & 0x8000u) != 0;
+    bool inFront = false;
+    if (keyDown) {
+        walk.next(Kind::Foreground, "a pressed F12 does not ask which window is in front");
+        if (gInput.foregroundWindow != 0) {
+            const Event& owner =
+                walk.next(Kind::WindowProcess, "the window in front is not asked for its process");
+            if (owner.window != gInput.foregroundWindow) {
+                fail("the process asked for is not that of the window in front");
+            }
+            if (!owner.processWanted) {
+                fail("GetWindowThreadProcessId got no place for the process id");
+            }
+            walk.next(Kind::CurrentProcess, "the window's process is not compared with the game's");
+            inFront = gInput.windowProcess == gInput.currentProcess;
+        }
+        if (!inFront) {
+            outcome.ignoredPress = true;
+            if (!walk.done()) {
+                fail("a press with the game not in front went on to the debounce or a toggle");
+            }
+        }
+    }
+    if (inFront) {
         const Tick now = walk.tick("a pressed F12 does not read the tick");
         if (static_cast<Tick>(now - gModel.lastToggle) <= 600) {
             if (!walk.done()) {
@@ -422,6 +461,40 @@ short hostGetAsyncKeyState(int key) {
     }
     record(Kind::Key).value = static_cast<std::uint32_t>(key);
     return key == 0x7B ? gInput.keyState : 0;
+}
+
+HWND__* hostGetForegroundWindow() {
+    if (gTrace.inCall) {
+        fail("GetForegroundWindow inside a native call");
+    }
+    record(Kind::Foreground).value = gInput.foregroundWindow;
+    return reinterpret_cast<HWND__*>(static_cast<std::uintptr_t>(gInput.foregroundWindow));
+}
+
+// Windows fills in the process only for a window there is: here the one in front.
+Dword hostGetWindowThreadProcessId(HWND__* window, Dword* processId) {
+    if (gTrace.inCall) {
+        fail("GetWindowThreadProcessId inside a native call");
+    }
+    Event& event = record(Kind::WindowProcess);
+    event.window = reinterpret_cast<std::uintptr_t>(window);
+    event.processWanted = processId != nullptr;
+    if (window == nullptr || event.window != gInput.foregroundWindow) {
+        return 0;
+    }
+    event.value = gInput.windowProcess;
+    if (processId != nullptr) {
+        *processId = gInput.windowProcess;
+    }
+    return 0x1A30;  // a thread of that process: never 0 for a window there is
+}
+
+Dword hostGetCurrentProcessId() {
+    if (gTrace.inCall) {
+        fail("GetCurrentProcessId inside a native call");
+    }
+    record(Kind::CurrentProcess).value = gInput.currentProcess;
+    return gInput.currentProcess;
 }
 
 }  // namespace check

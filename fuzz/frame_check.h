@@ -10,6 +10,10 @@ namespace check {
 // The most GetTickCount reads one frame makes: one to draw, two to step, three to toggle.
 inline constexpr int kTickReads = 6;
 
+// The game's own window and process, as the host answers them unless an input says otherwise.
+inline constexpr std::uint32_t kGameWindow = 0x30A46;
+inline constexpr std::uint32_t kGameProcess = 6700;
+
 // One frame of the world, exactly as the host will answer it.
 struct FrameInput {
     Tick tick = 0;                       // the frame's first GetTickCount
@@ -22,11 +26,18 @@ struct FrameInput {
     std::uint32_t vehicle = 0;
     std::uint32_t primaryCustom = 0;
     std::uint64_t upperSeed = 0;
+    // Which window is in front: the handle GetForegroundWindow answers (0: none), the process
+    // GetWindowThreadProcessId gives for that handle, and GetCurrentProcessId. The game's own
+    // window unless the input says otherwise.
+    std::uint32_t foregroundWindow = kGameWindow;
+    std::uint32_t windowProcess = kGameProcess;
+    std::uint32_t currentProcess = kGameProcess;
 };
 
 // What the frame did, as the model saw it.
 struct FrameOutcome {
     bool toggled = false;          // F12 was accepted in this frame
+    bool ignoredPress = false;     // F12 was down, but the game was not in front
     const char* text = nullptr;    // the message drawn in this frame, if any
     int colorCalls = 0;            // natives the color step made: 0, 2, 3, 6 or 7
     std::int32_t interval = -1;    // the interval for this frame's speed, when cycling
@@ -52,5 +63,8 @@ void hostNativePush64(unsigned long long slot);
 unsigned long long* hostNativeCall();
 std::uint32_t hostGetTickCount();
 short hostGetAsyncKeyState(int key);
+HWND__* hostGetForegroundWindow();
+Dword hostGetWindowThreadProcessId(HWND__* window, Dword* processId);
+Dword hostGetCurrentProcessId();
 
 }  // namespace check

@@ -5,9 +5,11 @@
 // 4 +u16, 5 -u16 (backwards), 6 = u32 (any jump), 7 = 2^32 - 1 - u8 (just before the wrap).
 // Bit 3: a new raw key state (u16) follows. Bit 4: a world byte follows, then one u32 for each of
 // its bits 0-5: player, speed bits, in-vehicle answer, vehicle, primary-custom answer, seed of the
-// results' upper halves. Bit 5: six drift bytes follow, added to the tick before each later read
-// in the frame (signed). Bit 6: a u8 follows, and the frame repeats that many more times, each
-// time with the same tick step. Bit 7: F12 flips between down and up.
+// results' upper halves; bit 6: one u32, the window in front (0: none); bit 7: two u32, that
+// window's process and the game's own (until an input sets them, the game's window is in front).
+// Bit 5: six drift bytes follow, added to the tick before each later read in the frame (signed).
+// Bit 6: a u8 follows, and the frame repeats that many more times, each time with the same tick
+// step. Bit 7: F12 flips between down and up.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -108,6 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             if (world & 0x20) {
                 frame.upperSeed = in.take(4);
+            }
+            if (world & 0x40) {
+                frame.foregroundWindow = in.take(4);
+            }
+            if (world & 0x80) {
+                frame.windowProcess = in.take(4);
+                frame.currentProcess = in.take(4);
             }
         }
         for (std::int8_t& drift : frame.drift) {

@@ -58,3 +58,15 @@ extern "C" std::uint32_t GetTickCount(void) {
 extern "C" short GetAsyncKeyState(int key) {
     return check::hostGetAsyncKeyState(key);
 }
+
+extern "C" HWND__* GetForegroundWindow(void) {
+    return check::hostGetForegroundWindow();
+}
+
+extern "C" Dword GetWindowThreadProcessId(HWND__* window, Dword* processId) {
+    return check::hostGetWindowThreadProcessId(window, processId);
+}
+
+extern "C" Dword GetCurrentProcessId(void) {
+    return check::hostGetCurrentProcessId();
+}

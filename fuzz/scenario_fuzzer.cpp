@@ -109,6 +109,11 @@ std::string plainText(const sim::Scenario& scenario) {
             case K::Release:
                 out += "release F12";
                 break;
+            case K::Focus:
+                out += e.focus == sim::Focus::Game    ? "focus game"
+                       : e.focus == sim::Focus::Other ? "focus other"
+                                                      : "focus none";
+                break;
             case K::Enter:
                 out += "enter vehicle";
                 break;
@@ -160,7 +165,7 @@ bool sameValue(float a, float b) {
 
 bool sameEvent(const sim::Event& a, const sim::Event& b) {
     return a.kind == b.kind && a.number == b.number && sameValue(a.value, b.value) &&
-           a.text == b.text && a.color == b.color;
+           a.text == b.text && a.color == b.color && a.focus == b.focus;
 }
 
 void checkAccepted(const sim::Scenario& scenario, const std::string& input) {

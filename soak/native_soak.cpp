@@ -148,8 +148,9 @@ int main(int argc, char** argv) {
         std::printf("FAIL: anonymous resident memory changed\n");
         flat = false;
     }
-    if (counts.toggles == 0 || counts.repaints == 0 || counts.wraps == 0) {
-        std::printf("FAIL: the scenario missed toggles, repaints or the wrap\n");
+    if (counts.toggles == 0 || counts.repaints == 0 || counts.wraps == 0 ||
+        counts.ignoredPresses == 0) {
+        std::printf("FAIL: the scenario missed toggles, repaints, the wrap or ignored presses\n");
         flat = false;
     }
     std::printf("  result: %s\n", flat ? "memory flat" : "FAILED");

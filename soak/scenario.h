@@ -12,6 +12,7 @@ namespace soak {
 
 class Rng {
 public:
+    explicit Rng(std::uint64_t seed = 0x2545F4914F6CDD1Dull) : state_(seed) {}
     std::uint64_t next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 7;
@@ -23,7 +24,7 @@ public:
     bool oneIn(std::uint32_t n) { return below(n) == 0; }
 
 private:
-    std::uint64_t state_ = 0x2545F4914F6CDD1Dull;
+    std::uint64_t state_;
 };
 
 inline std::uint32_t floatBits(float value) {
@@ -35,10 +36,12 @@ inline std::uint32_t floatBits(float value) {
 struct Counts {
     std::uint64_t toggles = 0, messageFrames = 0, repaints = 0, onFootSteps = 0;
     std::uint64_t badSpeeds = 0, wraps = 0, jumpsBack = 0, stillFrames = 0;
+    std::uint64_t awayFrames = 0, ignoredPresses = 0;
 };
 
 // Drives at 60 fps with hitches; F12 tapped and sometimes held; in and out of the car; the speed
-// ramping up and down with bad readings mixed in; jumps back and the tick's wrap now and then.
+// ramping up and down with bad readings mixed in; jumps back and the tick's wrap now and then;
+// now and then another program's window in front, or none.
 class Scenario {
 public:
     check::FrameInput next(std::uint64_t frame) {
@@ -63,6 +66,7 @@ public:
         }
         stepKey();
         stepWorld();
+        stepFocus();
         in_.upperSeed = rng_.next();
         return in_;
     }
@@ -70,6 +74,7 @@ public:
     // Adds what a checked frame did to the counts.
     void count(const check::FrameOutcome& outcome) {
         counts.toggles += outcome.toggled;
+        counts.ignoredPresses += outcome.ignoredPress;
         counts.messageFrames += outcome.text != nullptr;
         counts.repaints += outcome.repainted;
         counts.onFootSteps += outcome.colorCalls == 3;
@@ -119,8 +124,34 @@ private:
         }
     }
 
+    // Its own generator, so that the rest of the drive is the same with or without it. Mostly the
+    // game's window; sometimes another program's or none; rarely another window of the game's
+    // own process, which counts as the game.
+    void stepFocus() {
+        if (--untilFocusChange_ <= 0) {
+            away_ = !away_;
+            untilFocusChange_ = away_ ? 300 + static_cast<int>(focusRng_.below(3000))
+                                      : 2000 + static_cast<int>(focusRng_.below(20000));
+            const std::uint32_t kind = focusRng_.below(8);
+            if (!away_) {
+                in_.foregroundWindow = check::kGameWindow;
+                in_.windowProcess = check::kGameProcess;
+            } else if (kind < 2) {
+                in_.foregroundWindow = 0;
+            } else {
+                in_.foregroundWindow = static_cast<std::uint32_t>(focusRng_.next()) | 1u;
+                in_.windowProcess = kind == 2 ? check::kGameProcess
+                                              : check::kGameProcess + 1 + focusRng_.below(60000);
+            }
+        }
+        counts.awayFrames += in_.foregroundWindow != check::kGameWindow;
+    }
+
     Rng rng_;
+    Rng focusRng_{0x9E3779B97F4A7C15ull};
     check::FrameInput in_;
+    int untilFocusChange_ = 5000;
+    bool away_ = false;
     int untilPress_ = 10;
     int keyFrames_ = 0;
     int untilSeatChange_ = 0;
@@ -132,9 +163,11 @@ private:
 inline void printCounts(const Counts& counts) {
     std::printf("  scenario: %" PRIu64 " toggles, %" PRIu64 " message frames, %" PRIu64
                 " repaints, %" PRIu64 " on-foot steps, %" PRIu64 " bad speeds, %" PRIu64
-                " still frames, %" PRIu64 " jumps back, %" PRIu64 " tick wraps\n",
+                " still frames, %" PRIu64 " jumps back, %" PRIu64 " tick wraps, %" PRIu64
+                " frames with another window or none in front, %" PRIu64 " presses ignored there\n",
                 counts.toggles, counts.messageFrames, counts.repaints, counts.onFootSteps,
-                counts.badSpeeds, counts.stillFrames, counts.jumpsBack, counts.wraps);
+                counts.badSpeeds, counts.stillFrames, counts.jumpsBack, counts.wraps,
+                counts.awayFrames, counts.ignoredPresses);
 }
 
 }  // namespace soak

@@ -14,49 +14,33 @@
 
 #include "fuzz/frame_check.h"
 #include "soak/scenario.h"
-#include "win/host_bridge.h"
 #include "win/import_patch.h"
+#include "win/module_host.h"
 
 namespace {
 
-// ---- The script on its fiber, and the host functions forwarded to the checking host ----------
+// ---- The module's calls forwarded to the checking host ---------------------------------------
 
-void* gHostFiber = nullptr;
-void* gScriptFiber = nullptr;
-void (*gEntry)() = nullptr;
-HINSTANCE__* gRegisteredModule = nullptr;
-int gRegistrations = 0;
-bool gEntryReturned = false;
-
-void WINAPI runScript(void*) {
-    gEntry();
-    gEntryReturned = true;
-    for (;;) {
-        SwitchToFiber(gHostFiber);  // a fiber must never return
+class CheckHost : public winhost::Host {
+public:
+    void scriptWait(unsigned long milliseconds) override {
+        if (milliseconds != 0) {
+            check::fail("scriptWait with other than 0");
+        }
     }
-}
-
-void hostScriptRegister(HINSTANCE__* module, void (*entry)()) {
-    ++gRegistrations;
-    gRegisteredModule = module;
-    gEntry = entry;
-}
-void hostScriptWait(unsigned long milliseconds) {
-    if (milliseconds != 0) {
-        check::fail("scriptWait with other than 0");
+    void nativeInit(unsigned long long hash) override { check::hostNativeInit(hash); }
+    void nativePush64(unsigned long long slot) override { check::hostNativePush64(slot); }
+    unsigned long long* nativeCall() override { return check::hostNativeCall(); }
+    DWORD getTickCount() override { return check::hostGetTickCount(); }
+    SHORT getAsyncKeyState(int key) override { return check::hostGetAsyncKeyState(key); }
+    HWND getForegroundWindow() override { return check::hostGetForegroundWindow(); }
+    DWORD getWindowThreadProcessId(HWND window, DWORD* processId) override {
+        return check::hostGetWindowThreadProcessId(window, processId);
     }
-    SwitchToFiber(gHostFiber);
-}
+    DWORD getCurrentProcessId() override { return check::hostGetCurrentProcessId(); }
+};
 
-const HostBridge kBridge = {hostScriptRegister, hostScriptWait, check::hostNativeInit,
-                            check::hostNativePush64, check::hostNativeCall};
-
-DWORD WINAPI moduleGetTickCount() {
-    return check::hostGetTickCount();
-}
-SHORT WINAPI moduleGetAsyncKeyState(int key) {
-    return check::hostGetAsyncKeyState(key);
-}
+CheckHost gCheckHost;
 
 // ---- The module's allocator calls, counted ----------------------------------------------------
 
@@ -225,65 +209,38 @@ std::uint64_t heapInUse() {
     return inUse;
 }
 
-std::string baseName(const std::string& path) {
-    return path.substr(path.find_last_of("/\\") + 1);
-}
-
-struct Loaded {
-    HMODULE module = nullptr;
-    std::string allocatorImports;
-};
-
-Loaded load(const std::string& path) {
-    const int registrationsBefore = gRegistrations;
-    Loaded loaded;
-    loaded.module = LoadLibraryA(path.c_str());
-    if (loaded.module == nullptr) {
-        std::fprintf(stderr, "the module %s does not load (Windows error %lu)\n", path.c_str(),
-                     GetLastError());
+// Loads the module with the checking host behind it; returns the allocator imports it counts.
+std::string load(const std::string& path) {
+    const std::string problem = winhost::load(path, gCheckHost);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
         std::exit(1);
     }
-    if (gRegistrations != registrationsBefore + 1 ||
-        gRegisteredModule != reinterpret_cast<HINSTANCE__*>(loaded.module)) {
-        check::fail("loading did not register the script exactly once, with the module's handle");
+    if (winhost::registrations() != 1) {
+        check::fail("loading did not register the script exactly once");
     }
-    if (patchImport(loaded.module, "KERNEL32.dll", "GetTickCount",
-                    reinterpret_cast<void*>(&moduleGetTickCount)) == nullptr ||
-        patchImport(loaded.module, "USER32.dll", "GetAsyncKeyState",
-                    reinterpret_cast<void*>(&moduleGetAsyncKeyState)) == nullptr) {
-        check::fail("the module does not import GetTickCount and GetAsyncKeyState");
-    }
-    loaded.allocatorImports = patchAllocator(loaded.module);
-    if (loaded.allocatorImports.empty()) {
+    const std::string allocatorImports = patchAllocator(winhost::module());
+    if (allocatorImports.empty()) {
         check::fail("the module imports no allocator to count");
     }
-    gEntryReturned = false;
-    gScriptFiber = CreateFiber(1 << 20, runScript, nullptr);
     check::startModel();
-    return loaded;
+    return allocatorImports;
 }
 
 // One turn of the module's loop: from where its script is parked to its next scriptWait.
 check::FrameOutcome frame(const check::FrameInput& input) {
     check::beginFrame(input);
-    SwitchToFiber(gScriptFiber);
-    if (gEntryReturned) {
+    if (!winhost::resume()) {
         check::fail("the script's entry returned");
     }
     return check::endFrame();
 }
 
-// Unloads the module with its script parked in scriptWait, as a host that stops scripts would.
-void unload(const Loaded& loaded, const std::string& path) {
-    if (!FreeLibrary(loaded.module)) {
-        check::fail("FreeLibrary failed");
+void unload() {
+    const std::string problem = winhost::unload();
+    if (!problem.empty()) {
+        check::fail(problem.c_str());
     }
-    if (GetModuleHandleA(baseName(path).c_str()) != nullptr) {
-        check::fail("the module is still loaded after FreeLibrary");
-    }
-    // The parked script's stack goes with its fiber; nothing of it runs again.
-    DeleteFiber(gScriptFiber);
-    gScriptFiber = nullptr;
 }
 
 std::uint64_t parseCount(const char* text) {
@@ -293,7 +250,7 @@ std::uint64_t parseCount(const char* text) {
 }
 
 int soakRun(const std::string& path, std::uint64_t frames) {
-    const Loaded loaded = load(path);
+    const std::string allocatorImports = load(path);
     soak::Scenario scenario;
     std::uint64_t callsOutsideToggles = 0;
     // After a warm-up in which the first toggles have given the message its storage.
@@ -313,9 +270,9 @@ int soakRun(const std::string& path, std::uint64_t frames) {
     }
     const std::uint64_t heapAfter = heapInUse();  // before printing gives stdout its buffer
     std::printf("wine soak: %" PRIu64 " frames of %s, every one checked\n", check::framesChecked(),
-                baseName(path).c_str());
+                winhost::baseName(path).c_str());
     soak::printCounts(scenario.counts);
-    std::printf("  allocator imports counted: %s\n", loaded.allocatorImports.c_str());
+    std::printf("  allocator imports counted: %s\n", allocatorImports.c_str());
     std::printf("  allocator calls: %" PRIu64 " (%" PRIu64 " allocations, %" PRIu64
                 " frees); in frames that accepted no toggle: %" PRIu64 "\n",
                 gCounts.calls, gCounts.allocations, gCounts.frees, callsOutsideToggles);
@@ -334,8 +291,7 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
     std::uint64_t heapAfterFirst = 0;
     std::string imports;
     for (std::uint64_t cycle = 0; cycle < cycles; ++cycle) {
-        const Loaded loaded = load(path);
-        imports = loaded.allocatorImports;
+        imports = load(path);
         check::FrameInput input;
         input.tick = 100000 + static_cast<Tick>(cycle) * 7919;
         input.ped = 0x101;
@@ -366,7 +322,7 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
         if (gLiveCount == 0) {
             check::fail("the message's storage never came from the counted allocator");
         }
-        unload(loaded, path);
+        unload();
         if (gLiveCount != 0) {
             check::fail("the module still holds heap blocks after it was unloaded");
         }
@@ -404,8 +360,5 @@ int main(int argc, char** argv) {
                      "usage: wine_soak MODULE soak FRAMES | wine_soak MODULE reload CYCLES\n");
         return 2;
     }
-    SetErrorMode(SEM_FAILCRITICALERRORS);
-    gHostFiber = ConvertThreadToFiber(nullptr);
-    vccBindHost(&kBridge);
     return mode == "soak" ? soakRun(argv[1], count) : reloadRun(argv[1], count);
 }

@@ -55,7 +55,7 @@ expect "$(variant extra_user32 '/ GetAsyncKeyState/a\                          1
     "imports from USER32.dll [GetAsyncKeyState"
 expect "$(variant no_tick '/ GetTickCount/d')" 1 "does not import GetTickCount from KERNEL32.dll"
 expect "$(variant by_ordinal 's/ GetAsyncKeyState/ Ordinal  418/;s/^\( *\)1A Ordinal/\1Ordinal/')" 1 \
-    "imports from USER32.dll [#418], expected ["
+    "imports from USER32.dll [#418"
 extra_dll=$(crlf "$(printf '    %s\n' ADVAPI32.dll)
              18001D200 Import Address Table
              180026E00 Import Name Table

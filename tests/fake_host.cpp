@@ -1,4 +1,4 @@
-// The fake host's five script-hook functions and two Windows calls, bound at link time.
+// The fake host's five script-hook functions and five Windows calls, bound at link time.
 #include "fake_host.h"
 
 #include <stdexcept>
@@ -97,6 +97,7 @@ unsigned long long* nativeCall() {
 }
 
 extern "C" std::uint32_t GetTickCount(void) {
+    gHost.systemCalls.push_back("GetTickCount");
     ++gHost.tickReads;
     const Tick now = gHost.tick;
     gHost.tick += gHost.tickStep;
@@ -104,7 +105,32 @@ extern "C" std::uint32_t GetTickCount(void) {
 }
 
 extern "C" short GetAsyncKeyState(int key) {
+    gHost.systemCalls.push_back("GetAsyncKeyState");
     ++gHost.keyReads;
     gHost.keysAsked.push_back(key);
     return key == 0x7B ? gHost.keyState : 0;
+}
+
+extern "C" HWND__* GetForegroundWindow(void) {
+    gHost.systemCalls.push_back("GetForegroundWindow");
+    return gHost.foregroundWindow;
+}
+
+// Like Windows, it fills in the process only for a window there is: here the one in front.
+extern "C" Dword GetWindowThreadProcessId(HWND__* window, Dword* processId) {
+    gHost.systemCalls.push_back("GetWindowThreadProcessId");
+    gHost.windowAsked = window;
+    gHost.processWanted = processId != nullptr;
+    if (window == nullptr || window != gHost.foregroundWindow) {
+        return 0;
+    }
+    if (processId != nullptr) {
+        *processId = gHost.windowProcess;
+    }
+    return 0x1A30;
+}
+
+extern "C" Dword GetCurrentProcessId(void) {
+    gHost.systemCalls.push_back("GetCurrentProcessId");
+    return gHost.currentProcess;
 }

@@ -1,4 +1,5 @@
-// A fake script host for unit tests: records every native call and answers from a table.
+// A fake script host for unit tests: records every native and Windows call and answers from a
+// table.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +21,29 @@ struct Call {
 // Thrown by scriptWait once the frame budget is spent, to leave the endless loop.
 struct StopLoop {};
 
+// The game's window and process, and another program's window.
+inline HWND__* const kGameWindow = reinterpret_cast<HWND__*>(std::uintptr_t{0x30A46});
+inline HWND__* const kOtherWindow = reinterpret_cast<HWND__*>(std::uintptr_t{0x5044C});
+inline constexpr Dword kGameProcess = 6700;
+inline constexpr Dword kOtherProcess = 9312;
+
 struct Host {
-    Tick tick = 0;                             // what GetTickCount answers
-    Tick tickStep = 0;                         // added to tick after each read
-    short keyState = 0;                        // what GetAsyncKeyState answers for F12
+    Tick tick = 0;       // what GetTickCount answers
+    Tick tickStep = 0;   // added to tick after each read
+    short keyState = 0;  // what GetAsyncKeyState answers for F12
+    // Which window is in front (nullptr: none), the process GetWindowThreadProcessId gives for it,
+    // and GetCurrentProcessId. The game's window unless a test says otherwise.
+    HWND__* foregroundWindow = kGameWindow;
+    Dword windowProcess = kGameProcess;
+    Dword currentProcess = kGameProcess;
     std::map<NativeHash, NativeSlot> answers;  // raw first result slot; 0 when absent
     std::vector<Call> calls;
     int tickReads = 0;
     int keyReads = 0;
     std::vector<int> keysAsked;
+    std::vector<std::string> systemCalls;  // every Windows call by name, in order
+    HWND__* windowAsked = nullptr;         // GetWindowThreadProcessId's window, last time
+    bool processWanted = false;            // and whether it was given a place for the process
     std::vector<unsigned long> waits;
     int framesLeft = -1;  // scriptWait throws StopLoop when it reaches 0; -1 never
     HINSTANCE__* registeredModule = nullptr;

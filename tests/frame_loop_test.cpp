@@ -1,4 +1,5 @@
-// The frame loop's order, the F12 toggle and its debounce, across the tick's wrap too.
+// The frame loop's order, the F12 toggle, its debounce across the tick's wrap, and F12 counting
+// only while the game's window is in front.
 #include "plugin/frame_loop.h"
 
 #include "color/color_cycle.h"
@@ -26,6 +27,16 @@ protected:
         frameAt(tick, true);
         return gPlugin.colorCyclingEnabled != before;
     }
+    // The Windows calls of one frame at this tick.
+    std::vector<std::string> systemCallsAt(Tick tick, bool f12Down) {
+        fake::host().systemCalls.clear();
+        frameAt(tick, f12Down);
+        return fake::host().systemCalls;
+    }
+    void inFront(HWND__* window, Dword process) {
+        fake::host().foregroundWindow = window;
+        fake::host().windowProcess = process;
+    }
 };
 
 const std::vector<NativeHash> kTextBlock = {hash::SET_TEXT_FONT,      hash::SET_TEXT_SCALE,
@@ -34,10 +45,15 @@ const std::vector<NativeHash> kTextBlock = {hash::SET_TEXT_FONT,      hash::SET_
                                             hash::SET_TEXT_EDGE,      hash::BEGIN_TEXT,
                                             hash::ADD_TEXT_COMPONENT, hash::END_TEXT};
 
-std::vector<NativeHash> concat(std::vector<NativeHash> a, const std::vector<NativeHash>& b) {
+template <typename T>
+std::vector<T> concat(std::vector<T> a, const std::vector<T>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+
+using Names = std::vector<std::string>;
+const Names kKeyRead = {"GetTickCount", "GetAsyncKeyState"};  // the draw's tick, then F12
+const Names kFocus = {"GetForegroundWindow", "GetWindowThreadProcessId", "GetCurrentProcessId"};
 
 TEST_F(FrameLoopTest, AToggleTakesEffectFromTheNextFrame) {
     EXPECT_TRUE(frameAt(10000, true).empty())
@@ -148,6 +164,61 @@ TEST_F(FrameLoopTest, TheLoopYieldsWithZeroAfterEveryFrame) {
     // Frames 2 and 3 each drew the message and then stepped the cycler.
     EXPECT_EQ(fake::callsTo(hash::END_TEXT).size(), 2u);
     EXPECT_EQ(fake::callsTo(hash::PLAYER_PED_ID).size(), 2u);
+}
+
+TEST_F(FrameLoopTest, AnAcceptedPressAsksWhichWindowIsInFrontBeforeTheDebounce) {
+    EXPECT_EQ(systemCallsAt(1000, true),
+              concat(concat(kKeyRead, kFocus), {"GetTickCount", "GetTickCount", "GetTickCount"}))
+        << "the window in front, then the debounce's two tick reads and the message's";
+    EXPECT_TRUE(gPlugin.colorCyclingEnabled);
+    EXPECT_EQ(fake::host().windowAsked, fake::kGameWindow);
+    EXPECT_TRUE(fake::host().processWanted);
+    // Still held within 600 ms: asked afresh in every frame, then only the debounce's read.
+    for (Tick tick : {1016u, 1032u}) {
+        const Names calls = systemCallsAt(tick, true);
+        ASSERT_GE(calls.size(), 4u);
+        EXPECT_EQ(Names(calls.end() - 4, calls.end()), concat(kFocus, {"GetTickCount"}))
+            << "tick " << tick;
+    }
+}
+
+TEST_F(FrameLoopTest, AFrameWithF12UpAsksNothingAboutWindows) {
+    EXPECT_EQ(systemCallsAt(1000, false), kKeyRead);
+}
+
+TEST_F(FrameLoopTest, APressWithTheGameNotInFrontChangesNothing) {
+    struct Case {
+        const char* name;
+        HWND__* window;
+        Dword process;
+        Names calls;  // none of them a tick read after the key
+    };
+    const Case cases[] = {
+        {"no window in front", nullptr, 0, concat(kKeyRead, {"GetForegroundWindow"})},
+        {"another program's window", fake::kOtherWindow, fake::kOtherProcess,
+         concat(kKeyRead, kFocus)},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_TRUE(pressAt(1000));  // on
+        ASSERT_TRUE(pressAt(2000));  // off; its message window closes at 4500
+        inFront(c.window, c.process);
+        EXPECT_EQ(systemCallsAt(5000, true), c.calls) << c.name;
+        EXPECT_FALSE(gPlugin.colorCyclingEnabled) << c.name;
+        EXPECT_EQ(gPlugin.lastToggle, 2000u) << c.name;
+        EXPECT_EQ(gPlugin.statusDeadline, 4500u) << c.name << ": a message was set";
+        EXPECT_TRUE(fake::host().calls.empty()) << c.name;
+    }
+}
+
+TEST_F(FrameLoopTest, BackInFrontTheFirstPressCountsFromTheLastAcceptedOne) {
+    ASSERT_TRUE(pressAt(1000));
+    inFront(fake::kOtherWindow, fake::kOtherProcess);
+    for (Tick tick = 1400; tick <= 1800; tick += 16) {
+        EXPECT_FALSE(pressAt(tick)) << "held in the background, tick " << tick;
+    }
+    inFront(fake::kGameWindow, fake::kGameProcess);
+    EXPECT_TRUE(pressAt(1820)) << "820 ms after the last accepted press; ignored ones do not count";
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(StatusTextTest, DrawsTheTenCallsWithTheirArguments) {
         {hash::SET_TEXT_EDGE, {1, 0, 0, 0, 255}},
         {hash::BEGIN_TEXT, {}},          // one text, checked by its content below
         {hash::ADD_TEXT_COMPONENT, {}},  // likewise
-        {hash::END_TEXT, {0x3F000000, 0x3F000000}},
+        {hash::END_TEXT, {0x3F000000, 0x3F000000, 0}},
     };
     for (size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i].hash, expected[i].hash) << "call " << i;

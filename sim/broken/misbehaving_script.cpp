@@ -1,6 +1,7 @@
-// A broken test module whose script misbehaves once it runs. It reads the clock and F12 as a
-// real script does; built with VCC_ENTRY_RETURNS its entry returns after three frames, else it
-// calls a native that the game does not have.
+// A broken test module whose script misbehaves once it runs. It reads the clock, F12 and which
+// window is in front as a real script does (so it imports what the host patches); built with
+// VCC_ENTRY_RETURNS its entry returns after three frames, else it calls a native that the game does
+// not have.
 #include <windows.h>
 
 #include "host/script_hook.h"
@@ -16,7 +17,10 @@ void entry() {
         nativeInit(0x00C0FFEE00C0FFEEull);
         nativeCall();
 #endif
-        if (GetAsyncKeyState(VK_F12) < 0 && GetTickCount() == 0) {
+        DWORD process = 0;
+        if (GetAsyncKeyState(VK_F12) < 0 &&
+            GetWindowThreadProcessId(GetForegroundWindow(), &process) != 0 &&
+            process == GetCurrentProcessId() && GetTickCount() == 0) {
             return;
         }
         scriptWait(0);

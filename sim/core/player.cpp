@@ -116,6 +116,13 @@ void Player::play(const Scenario& scenario) {
                 world_.f12Down = false;
                 mark(Marker::Kind::Release, "F12 up");
                 break;
+            case K::Focus:
+                mark(Marker::Kind::Focus, e.focus == Focus::Other       ? "another program in front"
+                                          : e.focus == Focus::None      ? "no window in front"
+                                          : world_.focus != Focus::Game ? "the game in front again"
+                                                                        : "the game in front");
+                world_.focus = e.focus;
+                break;
             case K::Enter:
                 world_.inVehicle = true;
                 mark(Marker::Kind::Enter, "gets into the car");

@@ -20,7 +20,7 @@ public:
 
 // A scenario event worth showing in the timeline and the picture.
 struct Marker {
-    enum class Kind { Press, Release, Enter, Leave, Speed, Ramp, TickJump };
+    enum class Kind { Press, Release, Focus, Enter, Leave, Speed, Ramp, TickJump };
     Kind kind;
     std::uint64_t timeMs;
     std::string text;

@@ -58,10 +58,35 @@ std::string colorText(const Rgb& c, bool swatch) {
     return out;
 }
 
-// A message window: the frames from `first` to `last` drew the same text.
+// A stretch of frames, from `first` to `last`: a message window, an ignored press.
 struct Window {
     std::size_t first, last;
 };
+
+// The frames for which `in` holds, as stretches of consecutive frames.
+template <typename Pred>
+std::vector<Window> stretches(const std::vector<FrameRecord>& frames, Pred in) {
+    std::vector<Window> out;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!in(frames[i])) {
+            continue;
+        }
+        if (!out.empty() && out.back().last + 1 == i) {
+            out.back().last = i;
+        } else {
+            out.push_back({i, i});
+        }
+    }
+    return out;
+}
+
+// F12 down and the module, asking which window is in front, told that it is not the game's:
+// each stretch is one press (or one hold) ignored.
+std::vector<Window> ignoredPresses(const std::vector<FrameRecord>& frames) {
+    return stretches(frames, [](const FrameRecord& f) {
+        return f.f12Down && f.toldGameInFront && !*f.toldGameInFront;
+    });
+}
 
 std::vector<Window> messageWindows(const std::vector<FrameRecord>& frames) {
     std::vector<Window> out;
@@ -132,6 +157,14 @@ std::string timeline(const PreviewInput& in, bool swatches) {
     std::vector<Item> items;
     for (std::size_t i = 0; i < in.markers.size(); ++i) {
         items.push_back({in.markers[i].timeMs, 0, in.markers[i].text, -1});
+    }
+    for (const Window& w : ignoredPresses(frames)) {
+        std::string text = "F12 down, game not in front: ignored";
+        if (w.last > w.first) {
+            text += ", held for " + std::to_string(w.last - w.first + 1) + " frames to " +
+                    seconds(frames[w.last].timeMs);
+        }
+        items.push_back({frames[w.first].timeMs, 1, text, -1});
     }
     for (const Window& w : windows) {
         const FrameRecord& first = frames[w.first];
@@ -209,7 +242,12 @@ std::string svgPicture(const PreviewInput& in) {
     const std::vector<Window> windows = messageWindows(frames);
     const double endMs = std::max<double>(frames.empty() ? 1 : frames.back().timeMs + 17, 1);
 
-    const double left = 90, right = 980, width = 1000, height = 510;
+    const std::vector<Window> ignored = ignoredPresses(frames);
+    const std::vector<Window> away =
+        stretches(frames, [](const FrameRecord& f) { return f.focus != Focus::Game; });
+    // A second legend row only for a run in which the game was not always in front.
+    const bool focusShown = !ignored.empty() || !away.empty();
+    const double left = 90, right = 980, width = 1000, height = focusShown ? 532 : 510;
     const double bandH = 34, primaryY = 56, secondaryY = primaryY + bandH + 8;
     const double seatY = secondaryY + bandH + 8, seatH = 8;
     const double chartTop = 192, chartBottom = 420;
@@ -278,6 +316,16 @@ std::string svgPicture(const PreviewInput& in) {
                  "\" height=\"" + formatFixed(seatH, 0) + "\" fill=\"#555\"/>\n";
         }
         i = end;
+    }
+
+    // Where the game was not in front, behind the speed chart.
+    for (const Window& w : away) {
+        const double from = frames[w.first].timeMs;
+        const double to = w.last + 1 < frames.size() ? frames[w.last + 1].timeMs : endMs;
+        s += "<rect x=\"" + x(from) + "\" y=\"" + formatFixed(chartTop, 0) + "\" width=\"" +
+             formatFixed((right - left) * (to - from) / endMs, 2) + "\" height=\"" +
+             formatFixed(chartBottom - chartTop, 0) +
+             "\" fill=\"#8a8a8a\" fill-opacity=\"0.22\"/>\n";
     }
 
     // Message windows behind the speed chart.
@@ -359,22 +407,31 @@ std::string svgPicture(const PreviewInput& in) {
     }
     flush();
 
-    // F12 presses: a marker above the chart.
+    // F12 presses: a marker above the chart, hollow where the game was not in front.
+    auto pressMarker = [&](double ms, bool taken) {
+        const std::string px = x(ms);
+        s += "<line x1=\"" + px + "\" x2=\"" + px + "\" y1=\"" + formatFixed(chartTop - 8, 0) +
+             "\" y2=\"" + formatFixed(chartBottom, 0) + "\" stroke=\"" + (taken ? "#222" : "#888") +
+             "\" stroke-width=\"1\" stroke-dasharray=\"2 3\"/>\n";
+        s += "<path d=\"M" + px + " " + formatFixed(chartTop - 2, 0) + " l-6 -10 h12 z\" " +
+             (taken ? "fill=\"#222\"" : "fill=\"#fff\" stroke=\"#222\"") + "/>\n";
+    };
     for (const Marker& m : in.markers) {
-        if (m.kind == Marker::Kind::Press) {
-            const std::string px = x(m.timeMs);
-            s += "<line x1=\"" + px + "\" x2=\"" + px + "\" y1=\"" + formatFixed(chartTop - 8, 0) +
-                 "\" y2=\"" + formatFixed(chartBottom, 0) +
-                 "\" stroke=\"#222\" stroke-width=\"1\" stroke-dasharray=\"2 3\"/>\n";
-            s += "<path d=\"M" + px + " " + formatFixed(chartTop - 2, 0) +
-                 " l-6 -10 h12 z\" fill=\"#222\"/>\n";
+        const bool wasIgnored = std::any_of(ignored.begin(), ignored.end(), [&](const Window& w) {
+            return frames[w.first].timeMs == m.timeMs;
+        });
+        if (m.kind == Marker::Kind::Press && !wasIgnored) {
+            pressMarker(m.timeMs, true);
         }
+    }
+    for (const Window& w : ignored) {
+        pressMarker(frames[w.first].timeMs, false);
     }
     s += "<text x=\"" + formatFixed(left - 8, 0) + "\" y=\"" + formatFixed(chartTop - 10, 0) +
          "\" text-anchor=\"end\" font-size=\"11\">F12</text>\n";
 
     // Legend.
-    const double ly = height - 26;
+    double ly = 510 - 26;
     double lx = left;
     auto legend = [&](const std::string& swatch, const std::string& label, double w) {
         s += swatch;
@@ -386,12 +443,16 @@ std::string svgPicture(const PreviewInput& in) {
                formatFixed(ly, 0) + "\" y2=\"" + formatFixed(ly, 0) +
                "\" stroke=\"#1f5fbf\" stroke-width=\"2\"/>\n",
            "speed", 90);
-    legend("<rect x=\"" + formatFixed(lx, 0) + "\" y=\"" + formatFixed(ly - 7, 0) +
-               "\" width=\"20\" height=\"14\" fill=\"#ffd54a\" fill-opacity=\"0.5\"/>\n",
-           "message shown", 150);
-    legend("<path d=\"M" + formatFixed(lx + 10, 0) + " " + formatFixed(ly + 6, 0) +
-               " l-6 -10 h12 z\" fill=\"#222\"/>\n",
-           "F12 pressed", 130);
+    auto box = [&](const std::string& fill) {
+        return "<rect x=\"" + formatFixed(lx, 0) + "\" y=\"" + formatFixed(ly - 7, 0) +
+               "\" width=\"20\" height=\"14\" fill=\"" + fill + "\"/>\n";
+    };
+    auto triangle = [&](const std::string& paint) {
+        return "<path d=\"M" + formatFixed(lx + 10, 0) + " " + formatFixed(ly + 6, 0) +
+               " l-6 -10 h12 z\" " + paint + "/>\n";
+    };
+    legend(box("#ffd54a\" fill-opacity=\"0.5"), "message shown", 150);
+    legend(triangle("fill=\"#222\""), "F12 pressed", 130);
     legend("<line x1=\"" + formatFixed(lx, 0) + "\" x2=\"" + formatFixed(lx + 20, 0) + "\" y1=\"" +
                formatFixed(ly, 0) + "\" y2=\"" + formatFixed(ly, 0) +
                "\" stroke=\"#c0392b\" stroke-dasharray=\"6 4\"/>\n",
@@ -400,6 +461,12 @@ std::string svgPicture(const PreviewInput& in) {
         legend("<text x=\"" + formatFixed(lx + 10, 0) + "\" y=\"" + formatFixed(ly + 4, 0) +
                    "\" text-anchor=\"middle\" fill=\"#c0392b\" font-weight=\"bold\">x</text>\n",
                "speed NaN, negative or infinite", 0);
+    }
+    if (focusShown) {
+        ly += 22;
+        lx = left;
+        legend(box("#8a8a8a\" fill-opacity=\"0.4"), "game not in front", 170);
+        legend(triangle("fill=\"#fff\" stroke=\"#222\""), "F12 ignored: game not in front", 0);
     }
     s += "</svg>\n";
     return s;

@@ -205,6 +205,16 @@ Event readEvent(LineReader& in, int line) {
         if (key != "F12") {
             in.fail("unknown key '" + shown(key) + "' (the game here has only F12)");
         }
+    } else if (command == "focus") {
+        e.kind = K::Focus;
+        const std::string window = in.word("window");
+        if (window == "game" || window == "other" || window == "none") {
+            e.focus = window == "game"    ? Focus::Game
+                      : window == "other" ? Focus::Other
+                                          : Focus::None;
+        } else {
+            in.fail("unknown window '" + shown(window) + "' (game, other, none)");
+        }
     } else if (command == "enter" || command == "leave") {
         e.kind = command == "enter" ? K::Enter : K::Leave;
         in.keyword("vehicle");
@@ -244,8 +254,9 @@ Event readEvent(LineReader& in, int line) {
                     "' (text, no text, primary, secondary, repaints, messages)");
         }
     } else {
-        in.fail("unknown command '" + shown(command) +
-                "' (fps, tick, press, release, enter, leave, speed, ramp, run, frames, expect)");
+        in.fail(
+            "unknown command '" + shown(command) +
+            "' (fps, tick, press, release, focus, enter, leave, speed, ramp, run, frames, expect)");
     }
     in.done();
     return e;

@@ -17,6 +17,7 @@ struct Event {
         Tick,             // the tick jumps to `number`
         Press,            // F12 goes down
         Release,          // F12 goes up
+        Focus,            // the window in front becomes `focus`
         Enter,            // the player gets into the car
         Leave,            // and out of it
         Speed,            // the speed becomes `value`
@@ -36,6 +37,7 @@ struct Event {
     float value = 0;
     std::string text;
     Rgb color;
+    sim::Focus focus = sim::Focus::Game;
 };
 
 struct Scenario {

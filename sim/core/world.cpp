@@ -27,7 +27,7 @@ constexpr NativeInfo kNatives[] = {
     {0x441603240D202FA6, "SET_TEXT_EDGE", "iiiii", '-'},
     {0x25FBB336DF1804CB, "BEGIN_TEXT_COMMAND_DISPLAY_TEXT", "s", '-'},
     {0x6C188BE134E074AA, "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME", "s", '-'},
-    {0xCD015E5BB0D96A57, "END_TEXT_COMMAND_DISPLAY_TEXT", "ff", '-'},
+    {0xCD015E5BB0D96A57, "END_TEXT_COMMAND_DISPLAY_TEXT", "ffi", '-'},
     {0xD80958FC74E988A6, "PLAYER_PED_ID", "", 'i'},
     {0xD5037BA82E12416F, "GET_ENTITY_SPEED", "i", 'f'},
     {0x997ABD671D25CA0B, "IS_PED_IN_ANY_VEHICLE", "ii", 'b'},
@@ -139,17 +139,55 @@ NativeSlot* World::nativeCall() {
 }
 
 std::uint32_t World::getTickCount() {
+    log_ += "  GetTickCount() = " + std::to_string(tick) + "\n";
     return tick;
 }
 
 short World::getAsyncKeyState(int key) {
-    if (key != kF12 || !f12Down) {
-        return 0;
+    short state = 0;
+    if (key == kF12 && f12Down) {
+        // Bit 0 says "pressed since the last read"; set once per press, as Windows does.
+        const bool first = !keyReadSincePress_;
+        keyReadSincePress_ = true;
+        state = static_cast<short>(0x8000 | (first ? 1 : 0));
     }
-    // Bit 0 says "pressed since the last read"; set once per press, as Windows does.
-    const bool first = !keyReadSincePress_;
-    keyReadSincePress_ = true;
-    return static_cast<short>(0x8000 | (first ? 1 : 0));
+    log_ += "  GetAsyncKeyState(" + hex(static_cast<unsigned>(key)) +
+            ") = " + hex(static_cast<std::uint16_t>(state)) + "\n";
+    return state;
+}
+
+std::uintptr_t World::getForegroundWindow() {
+    const std::uintptr_t window = focus == Focus::Game    ? kGameWindow
+                                  : focus == Focus::Other ? kOtherWindow
+                                                          : 0;
+    current_.toldGameInFront = window == kGameWindow;
+    log_ += "  GetForegroundWindow() = " + (window == 0 ? std::string("NULL") : hex(window)) + "\n";
+    return window;
+}
+
+std::uint32_t World::getWindowThreadProcessId(std::uintptr_t window, std::uint32_t* processId) {
+    std::string line = "  GetWindowThreadProcessId(" + hex(window) +
+                       (processId != nullptr ? ", &pid)" : ", NULL)");
+    std::uint32_t thread = 0, process = 0;
+    if (window == kGameWindow) {
+        thread = kGameThread;
+        process = kGameProcess;
+    } else if (window == kOtherWindow) {
+        thread = kOtherThread;
+        process = kOtherProcess;
+    }
+    line += " = " + std::to_string(thread);
+    if (thread != 0 && processId != nullptr) {
+        *processId = process;
+        line += ", pid " + std::to_string(process);
+    }
+    log_ += line + "\n";
+    return thread;
+}
+
+std::uint32_t World::getCurrentProcessId() {
+    log_ += "  GetCurrentProcessId() = " + std::to_string(kGameProcess) + "\n";
+    return kGameProcess;
 }
 
 void World::beginFrame() {
@@ -163,6 +201,7 @@ void World::beginFrame() {
     current_.speed = speed;
     current_.inVehicle = inVehicle;
     current_.f12Down = f12Down;
+    current_.focus = focus;
     log_ += "frame " + std::to_string(current_.index) + " tick " + std::to_string(tick) + "\n";
 }
 

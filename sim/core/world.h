@@ -12,6 +12,9 @@ using Tick = std::uint32_t;
 using NativeHash = unsigned long long;
 using NativeSlot = unsigned long long;
 
+// Which window is in front: the game's, another program's, or none at all.
+enum class Focus { Game, Other, None };
+
 struct Rgb {
     int red = 0, green = 0, blue = 0;
     bool operator==(const Rgb& o) const {
@@ -27,6 +30,9 @@ struct FrameRecord {
     float speed = 0;
     bool inVehicle = false;
     bool f12Down = false;
+    Focus focus = Focus::Game;
+    // What GetForegroundWindow told the module in this frame, if it asked: the game's window?
+    std::optional<bool> toldGameInFront;
     std::optional<std::string> text;  // the message drawn in this frame, if any
     std::optional<Rgb> primary;       // set in this frame
     std::optional<Rgb> secondary;
@@ -37,6 +43,11 @@ public:
     static constexpr int kPed = 0x101;
     static constexpr int kVehicle = 0x2A07;
     static constexpr int kF12 = 0x7B;
+    // The two windows there are, their owners, and the game's own process.
+    static constexpr std::uintptr_t kGameWindow = 0x30A46;
+    static constexpr std::uintptr_t kOtherWindow = 0x5044C;
+    static constexpr std::uint32_t kGameProcess = 6700, kGameThread = 6704;
+    static constexpr std::uint32_t kOtherProcess = 9312, kOtherThread = 9316;
 
     // The state the scenario drives.
     Tick tick = 0;
@@ -44,6 +55,7 @@ public:
     float speed = 0;
     bool inVehicle = false;
     bool f12Down = false;
+    Focus focus = Focus::Game;
 
     // The car: stock colors until the plug-in sets custom ones.
     Rgb primary{70, 74, 80};
@@ -57,8 +69,13 @@ public:
     void nativeInit(NativeHash hash);
     void nativePush64(NativeSlot slot);
     NativeSlot* nativeCall();
+    // The Windows calls, each logged with its answer.
     std::uint32_t getTickCount();
     short getAsyncKeyState(int key);
+    std::uintptr_t getForegroundWindow();
+    // Fills the owner's process id for a window there is; 0 (and nothing filled) for any other.
+    std::uint32_t getWindowThreadProcessId(std::uintptr_t window, std::uint32_t* processId);
+    std::uint32_t getCurrentProcessId();
 
     // Frame bracket, called by the player around each resume of the script.
     void beginFrame();

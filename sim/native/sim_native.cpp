@@ -6,6 +6,7 @@
 
 #include "core/cli.h"
 #include "host/script_hook.h"
+#include "host/system.h"
 #include "plugin/frame_loop.h"
 
 namespace {
@@ -92,6 +93,19 @@ extern "C" std::uint32_t GetTickCount(void) {
 
 extern "C" short GetAsyncKeyState(int key) {
     return sim::world().getAsyncKeyState(key);
+}
+
+extern "C" HWND__* GetForegroundWindow(void) {
+    return reinterpret_cast<HWND__*>(sim::world().getForegroundWindow());
+}
+
+extern "C" Dword GetWindowThreadProcessId(HWND__* window, Dword* processId) {
+    return sim::world().getWindowThreadProcessId(reinterpret_cast<std::uintptr_t>(window),
+                                                 processId);
+}
+
+extern "C" Dword GetCurrentProcessId(void) {
+    return sim::world().getCurrentProcessId();
 }
 
 int main(int argc, char** argv) {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "core/preview.h"
+
 namespace {
 
 using sim::World;
@@ -14,6 +16,7 @@ constexpr sim::NativeHash GET_ENTITY_SPEED = 0xD5037BA82E12416F;
 constexpr sim::NativeHash SET_PRIMARY = 0x7141766F91D15BEA;
 constexpr sim::NativeHash IS_PRIMARY_CUSTOM = 0xF095C0405307B21B;
 constexpr sim::NativeHash SET_TEXT_FONT = 0x66E0276CC5F6B9DA;
+constexpr sim::NativeHash END_TEXT = 0xCD015E5BB0D96A57;
 
 // One native call with these raw slots; returns the low half of the answer.
 std::uint32_t call(World& world, sim::NativeHash hash,
@@ -64,6 +67,11 @@ TEST(SimWorld, ContractFaultsAreCaught) {
              call(w, SET_PRIMARY, {World::kVehicle, 1, 2});
          },
          "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR takes 4 arguments, got 3"},
+        {"the text call without its third argument",
+         [](World& w) {
+             call(w, END_TEXT, {0x3F000000, 0x3F000000});
+         },
+         "END_TEXT_COMMAND_DISPLAY_TEXT takes 3 arguments, got 2"},
         {"sign-extended integer", [](World& w) { call(w, SET_TEXT_FONT, {~0ull}); },
          "SET_TEXT_FONT argument 1 has a non-zero upper half"},
         {"channel out of range",
@@ -104,6 +112,64 @@ TEST(SimWorld, F12ReportsDownAndPressedSinceTheLastReadOnce) {
     world.f12Down = false;
     world.beginFrame();
     EXPECT_EQ(world.getAsyncKeyState(0x7B), 0);
+}
+
+TEST(SimWorld, TellsWhichWindowIsInFrontAndWhoseItIs) {
+    struct Case {
+        sim::Focus focus;
+        std::uintptr_t window;
+        std::uint32_t process;
+    };
+    const Case cases[] = {{sim::Focus::Game, World::kGameWindow, World::kGameProcess},
+                          {sim::Focus::Other, World::kOtherWindow, World::kOtherProcess},
+                          {sim::Focus::None, 0, 0}};
+    for (const Case& c : cases) {
+        World world;
+        world.focus = c.focus;
+        world.beginFrame();
+        EXPECT_EQ(world.getForegroundWindow(), c.window);
+        std::uint32_t process = 0;
+        EXPECT_EQ(world.getWindowThreadProcessId(c.window, &process) != 0, c.window != 0);
+        EXPECT_EQ(process, c.process) << "a window there is, and only one, gets its owner";
+        EXPECT_EQ(world.getCurrentProcessId(), World::kGameProcess);
+    }
+}
+
+// Plays a scenario against a script that does what the plug-in's toggle does: read F12 and, while
+// it is down, ask which window is in front.
+std::string timelineOf(const std::string& scenarioText) {
+    struct KeyScript : sim::ScriptThread {
+        World& world;
+        explicit KeyScript(World& w) : world(w) {}
+        bool resume() override {
+            if (world.getAsyncKeyState(World::kF12) < 0) {
+                world.getForegroundWindow();
+            }
+            return true;
+        }
+    };
+    World world;
+    KeyScript script(world);
+    sim::Player player(world, script);
+    player.play(sim::parseScenario("test.scn", scenarioText));
+    return sim::timeline({world, player.markers(), "test"}, false);
+}
+
+TEST(SimPreview, AnIgnoredPressShowsOnceForEachStretchOfFrames) {
+    const std::string shown = timelineOf(
+        "focus other\npress F12\nframes 3\nrelease F12\nframes 1\n"
+        "focus none\npress F12\nframes 1\nfocus game\nframes 2\n");
+    const std::string expected =
+        "test\n"
+        "   0.000 s  another program in front\n"
+        "   0.000 s  F12 down\n"
+        "   0.000 s  F12 down, game not in front: ignored, held for 3 frames to 0.033 s\n"
+        "   0.050 s  F12 up\n"
+        "   0.066 s  no window in front\n"
+        "   0.066 s  F12 down\n"
+        "   0.066 s  F12 down, game not in front: ignored\n"
+        "   0.083 s  the game in front again\n";
+    EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

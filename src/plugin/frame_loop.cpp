@@ -10,8 +10,12 @@
 
 namespace {
 
-// F12 is down: unless the last accepted press is too recent, flip cycling and say so.
+// F12 is down: unless the game is not in front or the last accepted press is too recent, flip
+// cycling and say so. An ignored press leaves everything as it was, the debounce too.
 VCC_OUT_OF_LINE void pollHeldKey() {
+    if (!gameWindowInFront()) {
+        return;
+    }
     // A difference of ticks, so presses near the tick's wrap are debounced like any other.
     const Tick now = readTick();
     if (static_cast<Tick>(now - gPlugin.lastToggle) <= kToggleDebounceMs) {

@@ -32,7 +32,9 @@ VCC_OUT_OF_LINE void drawMessage() {
     // Always through the literal entry "STRING": the message is a component, never an entry name.
     invokeNative(BEGIN_TEXT_COMMAND_DISPLAY_TEXT, "STRING");
     invokeNative(ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, gPlugin.statusText.c_str());
-    invokeNative(END_TEXT_COMMAND_DISPLAY_TEXT, 0.5f, 0.5f);
+    // Centred; the third argument is documented and the game's own scripts pass 0. Left out, the
+    // native would read a slot this call never wrote.
+    invokeNative(END_TEXT_COMMAND_DISPLAY_TEXT, 0.5f, 0.5f, 0);
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+// Loading a module with its load problems told plainly, its imports patched from one table, and
+// its script on a fiber.
+#include "win/module_host.h"
+
+#include <cstdio>
+
+#include "win/host_bridge.h"
+#include "win/import_patch.h"
+
+namespace winhost {
+
+namespace {
+
+// ---- The state of the one module loaded at a time --------------------------------------------
+
+Host* gHost = nullptr;
+HMODULE gModule = nullptr;
+int gRegistrations = 0;
+HINSTANCE__* gRegisteredModule = nullptr;
+
+void* gHostFiber = nullptr;
+void* gScriptFiber = nullptr;
+void (*gEntry)() = nullptr;
+bool gEntryReturned = false;
+
+// ---- The script on its fiber; each scriptWait switches back to the host fiber --------------
+
+void WINAPI runScript(void*) {
+    gEntry();
+    gEntryReturned = true;
+    // A fiber must never return: that would end the thread.
+    for (;;) {
+        SwitchToFiber(gHostFiber);
+    }
+}
+
+void dropScript() {
+    if (gScriptFiber != nullptr) {
+        DeleteFiber(gScriptFiber);
+        gScriptFiber = nullptr;
+    }
+    gEntry = nullptr;
+    gEntryReturned = false;
+}
+
+// ---- The script-hook library's calls, through the stand-in DLL -------------------------------
+
+// A new registration replaces a script that has not started or is parked in scriptWait.
+void bridgeScriptRegister(HINSTANCE__* module, void (*entry)()) {
+    ++gRegistrations;
+    gRegisteredModule = module;
+    dropScript();
+    gEntry = entry;
+    gScriptFiber = CreateFiber(1 << 20, runScript, nullptr);
+    gHost->scriptRegistered();
+}
+void bridgeScriptWait(unsigned long milliseconds) {
+    gHost->scriptWait(milliseconds);
+    SwitchToFiber(gHostFiber);
+}
+void bridgeNativeInit(unsigned long long hash) {
+    gHost->nativeInit(hash);
+}
+void bridgeNativePush64(unsigned long long slot) {
+    gHost->nativePush64(slot);
+}
+unsigned long long* bridgeNativeCall() {
+    return gHost->nativeCall();
+}
+
+const HostBridge kBridge = {bridgeScriptRegister, bridgeScriptWait, bridgeNativeInit,
+                            bridgeNativePush64, bridgeNativeCall};
+
+// ---- The Windows imports the host answers: one line each ------------------------------------
+
+DWORD WINAPI hostGetTickCount() {
+    return gHost->getTickCount();
+}
+SHORT WINAPI hostGetAsyncKeyState(int key) {
+    return gHost->getAsyncKeyState(key);
+}
+HWND WINAPI hostGetForegroundWindow() {
+    return gHost->getForegroundWindow();
+}
+DWORD WINAPI hostGetWindowThreadProcessId(HWND window, DWORD* processId) {
+    return gHost->getWindowThreadProcessId(window, processId);
+}
+DWORD WINAPI hostGetCurrentProcessId() {
+    return gHost->getCurrentProcessId();
+}
+
+struct Import {
+    const char* dll;
+    const char* function;
+    void* replacement;
+};
+const Import kImports[] = {
+    {"KERNEL32.dll", "GetTickCount", reinterpret_cast<void*>(&hostGetTickCount)},
+    {"USER32.dll", "GetAsyncKeyState", reinterpret_cast<void*>(&hostGetAsyncKeyState)},
+    {"USER32.dll", "GetForegroundWindow", reinterpret_cast<void*>(&hostGetForegroundWindow)},
+    {"USER32.dll", "GetWindowThreadProcessId",
+     reinterpret_cast<void*>(&hostGetWindowThreadProcessId)},
+    {"KERNEL32.dll", "GetCurrentProcessId", reinterpret_cast<void*>(&hostGetCurrentProcessId)},
+};
+
+// ---- Why a module does not load ---------------------------------------------------------------
+
+// What keeps the module from loading, found before its DllMain could run: a file that is not
+// there, an image for another processor, a DLL or a function that its imports name but that
+// cannot be had. Windows refuses such a module; Wine would stub a missing function instead.
+std::string loadProblem(const std::string& path) {
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return "there is no such file";
+    }
+    HMODULE image = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (image == nullptr) {
+        return "";  // LoadLibrary will say why
+    }
+    std::string problem;
+    auto* base = reinterpret_cast<BYTE*>(reinterpret_cast<ULONG_PTR>(image) & ~ULONG_PTR{3});
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    if (nt->FileHeader.Machine != IMAGE_FILE_MACHINE_AMD64) {
+        char machine[8];
+        std::snprintf(machine, sizeof machine, "%04X", nt->FileHeader.Machine);
+        problem = std::string("it is built for another processor (machine 0x") + machine +
+                  "), not for 64-bit x86";
+    } else {
+        forEachImport(image, [&](const char* dll, const char* function, void**) {
+            if (!problem.empty()) {
+                return;
+            }
+            HMODULE target = LoadLibraryA(dll);
+            if (target == nullptr) {
+                problem = "it needs " + std::string(dll) + ", which is missing";
+            } else if (GetProcAddress(target, function) == nullptr) {
+                problem = "it imports " + std::string(function) + " from " + dll +
+                          ", which has no such function";
+            }
+        });
+    }
+    FreeLibrary(image);
+    return problem;
+}
+
+std::string loadFailure(DWORD error) {
+    switch (error) {
+        case ERROR_BAD_EXE_FORMAT:
+            return "it is not a 64-bit x86 Windows DLL";
+        case ERROR_MOD_NOT_FOUND:
+            return "a DLL it needs is missing";
+        case ERROR_PROC_NOT_FOUND:
+            return "a function it imports is missing";
+        case ERROR_DLL_INIT_FAILED:
+            return "its DllMain failed";
+        default:
+            return "Windows error " + std::to_string(error);
+    }
+}
+
+DWORD WINAPI idleThread(void*) {
+    return 0;
+}
+
+}  // namespace
+
+std::string baseName(const std::string& path) {
+    return path.substr(path.find_last_of("/\\") + 1);
+}
+
+std::string load(const std::string& path, Host& host) {
+    if (gModule != nullptr) {
+        return "a module is already loaded; unload it first";
+    }
+    if (gHostFiber == nullptr) {
+        gHostFiber = ConvertThreadToFiber(nullptr);
+        vccBindHost(&kBridge);
+        SetErrorMode(SEM_FAILCRITICALERRORS);  // a failed load reports here, not in a dialog
+    }
+    gHost = &host;
+    gRegistrations = 0;
+    gRegisteredModule = nullptr;
+
+    const std::string doesNotLoad = "the module " + baseName(path) + " does not load: ";
+    const std::string problem = loadProblem(path);
+    if (!problem.empty()) {
+        return doesNotLoad + problem;
+    }
+    gModule = LoadLibraryA(path.c_str());
+    if (gModule == nullptr) {
+        return doesNotLoad + loadFailure(GetLastError());
+    }
+    if (gRegistrations > 0 && gRegisteredModule != reinterpret_cast<HINSTANCE__*>(gModule)) {
+        return "the module registered its script with a handle that is not its own";
+    }
+    // A thread started after load reaches the module's DllMain too; it must not register.
+    HANDLE thread = CreateThread(nullptr, 0, idleThread, nullptr, 0, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    if (gRegistrations != 1) {
+        return "";  // nothing to run; the caller says how the registration went wrong
+    }
+
+    for (const Import& import : kImports) {
+        if (patchImport(gModule, import.dll, import.function, import.replacement) == nullptr) {
+            return std::string("the module does not import ") + import.function + " from " +
+                   import.dll;
+        }
+    }
+    return "";
+}
+
+int registrations() {
+    return gRegistrations;
+}
+
+HMODULE module() {
+    return gModule;
+}
+
+bool resume() {
+    if (gScriptFiber != nullptr && !gEntryReturned) {
+        SwitchToFiber(gScriptFiber);
+    }
+    return gScriptFiber != nullptr && !gEntryReturned;
+}
+
+std::string unload() {
+    if (gModule == nullptr) {
+        return "no module is loaded";
+    }
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(gModule, path, sizeof path);
+    const std::string name = baseName(std::string(path, length));
+    const bool freed = FreeLibrary(gModule);
+    gModule = nullptr;
+    // The parked script's stack goes with its fiber; nothing of it runs again.
+    dropScript();
+    gRegistrations = 0;
+    gRegisteredModule = nullptr;
+    if (!freed) {
+        return "FreeLibrary failed";
+    }
+    if (GetModuleHandleA(name.c_str()) != nullptr) {
+        return "the module is still loaded after FreeLibrary";
+    }
+    return "";
+}
+
+}  // namespace winhost
