@@ -28,7 +28,8 @@ out=$(env -u GITHUB_SERVER_URL "$notes" 1.1.0 "" "$fixture") || bad "no notes fo
 expected='### Added
 
 - The first item of 1.1.0.
-- The second item, with a [link][1.0.0] and `code`.
+- The second item, with a [link][1.0.0] and `code`, wrapped over two lines.
+  - A nested item.
 
 ### Fixed
 
