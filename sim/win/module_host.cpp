@@ -3,6 +3,7 @@
 #include "win/module_host.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "win/host_bridge.h"
 #include "win/import_patch.h"
@@ -207,7 +208,20 @@ std::string load(const std::string& path, Host& host) {
                    import.dll;
         }
     }
-    return "";
+    // The plug-in alone takes from USER32 (the C runtime does not), so any import there that the
+    // table lacks would reach Wine's own function unseen: the table is behind the plug-in.
+    std::string unanswered;
+    forEachImport(gModule, [&](const char* dll, const char* function, void**) {
+        bool answered = _stricmp(dll, "USER32.dll") != 0;
+        for (const Import& import : kImports) {
+            answered = answered || std::strcmp(import.function, function) == 0;
+        }
+        if (!answered && unanswered.empty()) {
+            unanswered = std::string("the module imports ") + function + " from " + dll +
+                         ", which this host does not answer";
+        }
+    });
+    return unanswered;
 }
 
 int registrations() {
