@@ -100,6 +100,9 @@ std::string plainText(const sim::Scenario& scenario) {
             case K::Fps:
                 out += "fps " + n;
                 break;
+            case K::Step:
+                out += "step " + n;
+                break;
             case K::Tick:
                 out += "tick " + n;
                 break;
@@ -119,6 +122,23 @@ std::string plainText(const sim::Scenario& scenario) {
                 break;
             case K::Leave:
                 out += "leave vehicle";
+                break;
+            case K::PedHandle:
+                out += "handle ped " + n;
+                break;
+            case K::VehicleHandle:
+                out += "handle vehicle " + n;
+                break;
+            case K::Custom:
+                out += e.custom == sim::CustomRule::True    ? "custom true"
+                       : e.custom == sim::CustomRule::False ? "custom false"
+                                                            : "custom game";
+                break;
+            case K::Garbage:
+                out += "garbage " + n;
+                break;
+            case K::GarbageVary:
+                out += "garbage vary " + n;
                 break;
             case K::Speed:
                 out += "speed " + floatText(e.value);
@@ -165,7 +185,7 @@ bool sameValue(float a, float b) {
 
 bool sameEvent(const sim::Event& a, const sim::Event& b) {
     return a.kind == b.kind && a.number == b.number && sameValue(a.value, b.value) &&
-           a.text == b.text && a.color == b.color && a.focus == b.focus;
+           a.text == b.text && a.color == b.color && a.focus == b.focus && a.custom == b.custom;
 }
 
 void checkAccepted(const sim::Scenario& scenario, const std::string& input) {

@@ -123,7 +123,7 @@ int simMain(int argc, char** argv, Binding& binding) {
 
     const std::string name = o.scenario.substr(o.scenario.find_last_of("/\\") + 1);
     const PreviewInput preview{world(), player.markers(),
-                               name + " at " + std::to_string(player.fps()) + " fps"};
+                               name + " at " + player.frameRate()};
     if (!o.timeline.empty() && !writeFile(o.timeline, timeline(preview, false))) {
         return 1;
     }
