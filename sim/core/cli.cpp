@@ -20,8 +20,8 @@ const char kUsage[] =
     "               [--screen FILE] [--swatches] [--quiet] SCENARIO\n"
     "       vcc_sim [--module FILE.asi] [--quiet] --batch DIR --log-dir OUT\n"
     "  --module FILE    the plug-in module to load (Windows binding only)\n"
-    "  --batch DIR      play every DIR/*.scn in name order, each in a fresh world with the\n"
-    "                   plug-in loaded afresh; stop at the first that fails\n"
+    "  --batch DIR      play every DIR/*.scn in name order (numbers by value), each in a fresh\n"
+    "                   world with the plug-in loaded afresh; stop at the first that fails\n"
     "  --log-dir OUT    with --batch: write each call log to OUT/NAME.log\n"
     "  --log FILE       write the call log: every native call, frame by frame\n"
     "  --timeline FILE  write the plain timeline and nothing else\n"
@@ -80,6 +80,18 @@ std::string play(Player& player, const Scenario& scenario) {
     return "";
 }
 
+// Name order, but names that are numbers (the generator's seeds) by their value.
+bool byName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::string x = a.stem().string(), y = b.stem().string();
+    const auto number = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (number(x) && number(y) && x.size() != y.size()) {
+        return x.size() < y.size();
+    }
+    return a.filename() < b.filename();
+}
+
 // Every DIR/*.scn in name order, each read first, then played in a fresh world by a freshly
 // loaded plug-in and its call log written; the first that fails, in any way, ends the batch.
 int batchMain(const Options& o, Binding& binding) {
@@ -94,7 +106,7 @@ int batchMain(const Options& o, Binding& binding) {
     if (error) {
         return fail("cannot list the scenarios in " + o.batch + ": " + error.message());
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), byName);
     std::uint64_t frames = 0, calls = 0;
     for (const fs::path& file : files) {
         const std::string path = o.batch + "/" + file.filename().string();
