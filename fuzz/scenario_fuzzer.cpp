@@ -4,7 +4,6 @@
 // line of the input, the whole in printable ASCII and of bounded length. An accepted one must stay
 // within the reader's limits, and its events written out again in their plain form must read back
 // as the same events at the same cost.
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -82,11 +81,6 @@ void checkError(const std::string& message, const std::string& input) {
     }
 }
 
-std::string floatText(float value) {
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
 // The events in their plain form, one a line, as a person would write them.
 std::string plainText(const sim::Scenario& scenario) {
     using K = sim::Event::Kind;
@@ -141,10 +135,10 @@ std::string plainText(const sim::Scenario& scenario) {
                 out += "garbage vary " + n;
                 break;
             case K::Speed:
-                out += "speed " + floatText(e.value);
+                out += "speed " + sim::formatFloat(e.value);
                 break;
             case K::Ramp:
-                out += "ramp " + floatText(e.value) + " over " + n;
+                out += "ramp " + sim::formatFloat(e.value) + " over " + n;
                 break;
             case K::Run:
                 out += "run " + n;

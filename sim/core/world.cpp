@@ -1,7 +1,6 @@
 // The simulated game's natives, their call log and the per-frame record.
 #include "core/world.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -78,26 +77,6 @@ std::string quoted(const char* text) {
 }
 
 }  // namespace
-
-std::string formatFloat(float value) {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
-std::string formatHex(unsigned long long value) {
-    char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
-    return "0x" + std::string(buffer, end);
-}
-
-std::string formatFixed(double value, int decimals) {
-    char buffer[64];
-    auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
-            .ptr;
-    return std::string(buffer, end);
-}
 
 void World::registerScript() {
     ++registrations_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/format.h"
+
 namespace sim {
 
 using Tick = std::uint32_t;
@@ -120,10 +122,5 @@ private:
     std::string textEntry_, textComponent_;
     bool keyReadSincePress_ = false;
 };
-
-// Text forms shared by the log, the timeline and the picture, alike on every platform.
-std::string formatFloat(float value);
-std::string formatFixed(double value, int decimals);
-std::string formatHex(unsigned long long value);  // 0x and lowercase digits
 
 }  // namespace sim
