@@ -94,9 +94,9 @@ struct Scenario {
     std::uint64_t timeMs = 0;
 };
 
-// The most a scenario may ask for. A frame costs the simulator up to about 800 bytes (its record
-// and its lines in the call log), so the frame limit keeps any run within about 200 MB and a few
-// seconds; the size of the file bounds the events that pass no time.
+// The most a scenario may ask for. A frame costs the simulator up to about 1 KB (its record and its
+// lines in the call log), so the frame limit keeps any run within about 400 MB at its peak and a
+// few seconds; the size of the file bounds the events that pass no time.
 inline constexpr std::size_t kScenarioMaxBytes = 1 << 20;
 inline constexpr std::uint64_t kScenarioMaxMs = 3600ull * 1000;
 inline constexpr std::uint64_t kScenarioMaxFrames = 250000;
