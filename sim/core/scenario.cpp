@@ -255,7 +255,7 @@ Event readEvent(LineReader& in, int line) {
         }
         e.number = in.count("handle", 0xFFFFFFFFull);
         if (e.number == 0) {
-            in.fail("handle 0 means no entity at all: give one from 1 to 0xFFFFFFFF");
+            in.fail("handle 0 means no entity at all: give one from 1 to 0xffffffff");
         }
     } else if (command == "speed") {
         e.kind = K::Speed;
@@ -294,9 +294,8 @@ Event readEvent(LineReader& in, int line) {
         }
     } else {
         in.fail("unknown command '" + shown(command) +
-                "' (fps, step, tick, press, release, focus, enter, leave, handle, custom, garbage, "
-                "speed, "
-                "ramp, run, frames, expect)");
+                "' (fps, step, tick, press, release, focus, enter, leave, handle, custom, "
+                "garbage, speed, ramp, run, frames, expect)");
     }
     in.done();
     return e;
