@@ -14,7 +14,8 @@ lanes=$(nproc)
 per_lane=$(((count + lanes - 1) / lanes))
 ((per_lane > 100)) && per_lane=100
 work=$out/work
-rm -rf "$out"
+rm -rf "$work"
+rm -f "$out"/*.scn "$out"/*.log
 mkdir -p "$work"
 # What a failure shows is copied out of the lanes first.
 trap 'rm -rf "$work"' EXIT
@@ -66,11 +67,17 @@ frame_lines() {
 
 # The logs of SEED differ: keep them, and show the first frame that differs on both sides.
 report_difference() {
-    local dir=$1 seed=$2 native wine at line frame
+    local dir=$1 seed=$2 native wine side at line frame
     native=$out/$seed.native.log wine=$out/$seed.wine.log
     cp "$dir/in/$seed.scn" "$out/$seed.scn"
-    cp "$dir/native/$seed.log" "$native"
-    cp "$dir/wine/$seed.log" "$wine"
+    for side in native wine; do
+        if ! cp "$dir/$side/$seed.log" "$out/$seed.$side.log" 2>/dev/null; then
+            echo "differential: FAILED: the $side side wrote no call log for seed $seed"
+            echo "scenario: $out/$seed.scn"
+            replay "$out/$seed.scn"
+            return
+        fi
+    done
     at=$(cmp "$native" "$wine" 2>&1)
     line=$(sed -n 's/.*line \([0-9]*\).*/\1/p' <<<"$at")
     frame=$(head -n "${line:-1}" "$native" | awk '/^frame / { f = $2 } END { print f == "" ? -1 : f }')
@@ -106,7 +113,7 @@ while [ "$done_count" -lt "$count" ]; do
             report_failure "$dir"
             exit 1
         fi
-        differing=$(diff -rq "$dir/native" "$dir/wine" | sed -n 's/.*\/\([0-9]*\)\.log.*/\1/p' | sort -n | head -1)
+        differing=$(diff -rq "$dir/native" "$dir/wine" | sed -E -n 's/.*[/ ]([0-9]+)\.log.*/\1/p' | sort -n | head -1)
         if [ -n "$differing" ]; then
             report_difference "$dir" "$differing"
             exit 1
