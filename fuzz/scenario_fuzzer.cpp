@@ -4,7 +4,6 @@
 // line of the input, the whole in printable ASCII and of bounded length. An accepted one must stay
 // within the reader's limits, and its events written out again in their plain form must read back
 // as the same events at the same cost.
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -82,11 +81,6 @@ void checkError(const std::string& message, const std::string& input) {
     }
 }
 
-std::string floatText(float value) {
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
 // The events in their plain form, one a line, as a person would write them.
 std::string plainText(const sim::Scenario& scenario) {
     using K = sim::Event::Kind;
@@ -99,6 +93,9 @@ std::string plainText(const sim::Scenario& scenario) {
         switch (e.kind) {
             case K::Fps:
                 out += "fps " + n;
+                break;
+            case K::Step:
+                out += "step " + n;
                 break;
             case K::Tick:
                 out += "tick " + n;
@@ -120,11 +117,28 @@ std::string plainText(const sim::Scenario& scenario) {
             case K::Leave:
                 out += "leave vehicle";
                 break;
+            case K::PedHandle:
+                out += "handle ped " + n;
+                break;
+            case K::VehicleHandle:
+                out += "handle vehicle " + n;
+                break;
+            case K::Custom:
+                out += e.custom == sim::CustomRule::True    ? "custom true"
+                       : e.custom == sim::CustomRule::False ? "custom false"
+                                                            : "custom game";
+                break;
+            case K::Garbage:
+                out += "garbage " + n;
+                break;
+            case K::GarbageVary:
+                out += "garbage vary " + n;
+                break;
             case K::Speed:
-                out += "speed " + floatText(e.value);
+                out += "speed " + sim::formatFloat(e.value);
                 break;
             case K::Ramp:
-                out += "ramp " + floatText(e.value) + " over " + n;
+                out += "ramp " + sim::formatFloat(e.value) + " over " + n;
                 break;
             case K::Run:
                 out += "run " + n;
@@ -165,7 +179,7 @@ bool sameValue(float a, float b) {
 
 bool sameEvent(const sim::Event& a, const sim::Event& b) {
     return a.kind == b.kind && a.number == b.number && sameValue(a.value, b.value) &&
-           a.text == b.text && a.color == b.color && a.focus == b.focus;
+           a.text == b.text && a.color == b.color && a.focus == b.focus && a.custom == b.custom;
 }
 
 void checkAccepted(const sim::Scenario& scenario, const std::string& input) {

@@ -1,8 +1,11 @@
 // The simulator's command line: load the plug-in, play the scenario, write what was asked for.
 #include "core/cli.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "core/preview.h"
 #include "core/scenario.h"
@@ -15,7 +18,11 @@ namespace {
 const char kUsage[] =
     "usage: vcc_sim [--module FILE.asi] [--log FILE] [--timeline FILE] [--svg FILE]\n"
     "               [--screen FILE] [--swatches] [--quiet] SCENARIO\n"
+    "       vcc_sim [--module FILE.asi] [--quiet] --batch DIR --log-dir OUT\n"
     "  --module FILE    the plug-in module to load (Windows binding only)\n"
+    "  --batch DIR      play every DIR/*.scn in name order (numbers by value), each in a fresh\n"
+    "                   world with the plug-in loaded afresh; stop at the first that fails\n"
+    "  --log-dir OUT    with --batch: write each call log to OUT/NAME.log\n"
     "  --log FILE       write the call log: every native call, frame by frame\n"
     "  --timeline FILE  write the plain timeline and nothing else\n"
     "  --svg FILE       write the picture\n"
@@ -24,7 +31,7 @@ const char kUsage[] =
     "  --quiet          print nothing but errors\n";
 
 struct Options {
-    std::string module, log, timeline, svg, screen, scenario;
+    std::string module, log, timeline, svg, screen, scenario, batch, logDir;
     bool swatches = false, quiet = false;
 };
 
@@ -44,6 +51,103 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Loads the plug-in into the world as it is; "" once it has registered its script exactly once.
+std::string load(Binding& binding, const std::string& path) {
+    const std::string loadError = binding.load(path);
+    if (!loadError.empty()) {
+        return loadError;
+    }
+    const std::string module =
+        path.empty() ? "the plug-in" : "the module " + path.substr(path.find_last_of("/\\") + 1);
+    const int registrations = world().registrations();
+    if (registrations == 0) {
+        return module + " never registered a script";
+    }
+    if (registrations > 1) {
+        return module + " registered its script " + std::to_string(registrations) +
+               " times, but must register once";
+    }
+    return "";
+}
+
+// Plays the scenario through the loaded plug-in: "" or what went wrong.
+std::string play(Player& player, const Scenario& scenario) {
+    try {
+        player.play(scenario);
+    } catch (const RunFailure& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Name order, but names that are numbers (the generator's seeds) by their value.
+bool byName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::string x = a.stem().string(), y = b.stem().string();
+    const auto number = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (number(x) && number(y) && x.size() != y.size()) {
+        return x.size() < y.size();
+    }
+    return a.filename() < b.filename();
+}
+
+// Every DIR/*.scn in name order, each read first, then played in a fresh world by a freshly
+// loaded plug-in and its call log written; the first that fails, in any way, ends the batch.
+int batchMain(const Options& o, Binding& binding) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator it(o.batch, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().extension() == ".scn") {
+            files.push_back(it->path());
+        }
+    }
+    if (error) {
+        return fail("cannot list the scenarios in " + o.batch + ": " + error.message());
+    }
+    std::sort(files.begin(), files.end(), byName);
+    std::uint64_t frames = 0, calls = 0;
+    for (const fs::path& file : files) {
+        const std::string path = o.batch + "/" + file.filename().string();
+        Scenario scenario;
+        try {
+            scenario = loadScenario(path);
+        } catch (const ScenarioError& e) {
+            std::fprintf(stderr, "vcc_sim: %s\n", e.what());
+            return 2;
+        }
+        world() = World{};
+        std::string failure = load(binding, o.module);
+        if (failure.empty()) {
+            Player player(world(), binding.script());
+            failure = play(player, scenario);
+        }
+        const std::string& log = world().callLog();
+        if (!writeFile(o.logDir + "/" + file.stem().string() + ".log", log)) {
+            return 1;
+        }
+        const std::string unloadError = binding.unload();
+        failure = failure.empty() ? unloadError : failure;
+        if (!failure.empty()) {
+            // A failed expectation names the scenario already.
+            return fail(failure.rfind(path + ":", 0) == 0 ? failure : path + ": " + failure);
+        }
+        frames += world().frames().size();
+        // Each call is a line of its own, indented; frame headers and notes are not.
+        for (std::size_t at = log.find("\n  "); at != std::string::npos;
+             at = log.find("\n  ", at + 1)) {
+            ++calls;
+        }
+    }
+    if (!o.quiet) {
+        std::printf("batch: %zu scenarios, %llu frames, %llu calls\n", files.size(),
+                    static_cast<unsigned long long>(frames),
+                    static_cast<unsigned long long>(calls));
+    }
+    return 0;
+}
+
 }  // namespace
 
 World& world() {
@@ -60,6 +164,8 @@ int simMain(int argc, char** argv, Binding& binding) {
                              : arg == "--timeline" ? &o.timeline
                              : arg == "--svg"      ? &o.svg
                              : arg == "--screen"   ? &o.screen
+                             : arg == "--batch"    ? &o.batch
+                             : arg == "--log-dir"  ? &o.logDir
                                                    : nullptr;
         if (value != nullptr && i + 1 < argc) {
             *value = argv[++i];
@@ -77,8 +183,19 @@ int simMain(int argc, char** argv, Binding& binding) {
             return 2;
         }
     }
-    if (o.scenario.empty()) {
-        std::fprintf(stderr, "vcc_sim: no scenario given\n%s", kUsage);
+    if (!o.batch.empty()) {
+        const bool single = !o.scenario.empty() || !o.log.empty() || !o.timeline.empty() ||
+                            !o.svg.empty() || !o.screen.empty() || o.swatches;
+        if (single || o.logDir.empty()) {
+            std::fprintf(stderr, "vcc_sim: --batch takes --log-dir and no scenario of its own\n%s",
+                         kUsage);
+            return 2;
+        }
+        return batchMain(o, binding);
+    }
+    if (o.scenario.empty() || !o.logDir.empty()) {
+        std::fprintf(stderr, "vcc_sim: %s\n%s",
+                     o.scenario.empty() ? "no scenario given" : "--log-dir is for --batch", kUsage);
         return 2;
     }
 
@@ -90,29 +207,12 @@ int simMain(int argc, char** argv, Binding& binding) {
         return 2;
     }
 
-    const std::string loadError = binding.load(o.module);
+    const std::string loadError = load(binding, o.module);
     if (!loadError.empty()) {
         return fail(loadError);
     }
-    const std::string module =
-        o.module.empty() ? "the plug-in"
-                         : "the module " + o.module.substr(o.module.find_last_of("/\\") + 1);
-    const int registrations = world().registrations();
-    if (registrations == 0) {
-        return fail(module + " never registered a script");
-    }
-    if (registrations > 1) {
-        return fail(module + " registered its script " + std::to_string(registrations) +
-                    " times, but must register once");
-    }
-
     Player player(world(), binding.script());
-    std::string failure;
-    try {
-        player.play(scenario);
-    } catch (const RunFailure& e) {
-        failure = e.what();
-    }
+    const std::string failure = play(player, scenario);
     // The log is written even for a failed run: it shows what led up to the failure.
     if (!o.log.empty() && !writeFile(o.log, world().callLog())) {
         return 1;
@@ -122,8 +222,7 @@ int simMain(int argc, char** argv, Binding& binding) {
     }
 
     const std::string name = o.scenario.substr(o.scenario.find_last_of("/\\") + 1);
-    const PreviewInput preview{world(), player.markers(),
-                               name + " at " + std::to_string(player.fps()) + " fps"};
+    const PreviewInput preview{world(), player.markers(), name + " at " + player.frameRate()};
     if (!o.timeline.empty() && !writeFile(o.timeline, timeline(preview, false))) {
         return 1;
     }

@@ -18,12 +18,16 @@ public:
     virtual std::string load(const std::string& module) = 0;
     // The registered script, ready to run; valid after a load that registered one.
     virtual ScriptThread& script() = 0;
+    // Unloads the plug-in, if a load got as far as loading it, so that the next load starts it
+    // afresh, from the state it has at load; "" or what went wrong, in one line.
+    virtual std::string unload() = 0;
 };
 
 // The one simulated game of this process; both bindings' host functions go to it.
 World& world();
 
-// Runs the simulator: 0 on success, 1 when the run fails, 2 for a bad command line or scenario.
+// Runs the simulator on one scenario, or on each of a directory's in turn (--batch): 0 on
+// success, 1 when a run fails, 2 for a bad command line or scenario.
 int simMain(int argc, char** argv, Binding& binding);
 
 }  // namespace sim

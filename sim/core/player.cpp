@@ -37,10 +37,8 @@ void Player::frame() {
         ++messages_;
     }
 
-    remainder_ += 1000;
-    const unsigned step = remainder_ / fps_;
-    remainder_ %= fps_;
-    world_.tick += step;
+    const std::uint64_t step = clock_.frame();
+    world_.tick += static_cast<Tick>(step);
     world_.timeMs += step;
 }
 
@@ -101,8 +99,10 @@ void Player::play(const Scenario& scenario) {
     for (const Event& e : scenario.events) {
         switch (e.kind) {
             case K::Fps:
-                fps_ = static_cast<unsigned>(e.number);
-                remainder_ = 0;
+                clock_.setFps(e.number);
+                break;
+            case K::Step:
+                clock_.setStep(e.number);
                 break;
             case K::Tick:
                 world_.tick = static_cast<Tick>(e.number);
@@ -130,6 +130,28 @@ void Player::play(const Scenario& scenario) {
             case K::Leave:
                 world_.inVehicle = false;
                 mark(Marker::Kind::Leave, "gets out of the car");
+                break;
+            case K::PedHandle:
+            case K::VehicleHandle: {
+                const bool ped = e.kind == K::PedHandle;
+                (ped ? world_.ped : world_.vehicle) = static_cast<int>(e.number);
+                world_.note(std::string(ped ? "the player's" : "the car's") + " handle is now " +
+                            formatHex(e.number));
+                break;
+            }
+            case K::Custom:
+                world_.customRule = e.custom;
+                world_.note(e.custom == CustomRule::Game
+                                ? "the primary counts as custom by the game's rule again"
+                                : std::string("the primary counts as custom: ") +
+                                      (e.custom == CustomRule::True ? "always" : "never"));
+                break;
+            case K::Garbage:
+            case K::GarbageVary:
+                world_.garbage = static_cast<std::uint32_t>(e.number);
+                world_.garbageVaries = e.kind == K::GarbageVary;
+                world_.note((e.kind == K::Garbage ? "upper halves " : "upper halves vary from ") +
+                            formatHex(e.number));
                 break;
             case K::Speed:
                 world_.speed = e.value;

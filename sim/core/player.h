@@ -37,7 +37,8 @@ public:
 
     void play(const Scenario& scenario);
     const std::vector<Marker>& markers() const { return markers_; }
-    unsigned fps() const { return fps_; }
+    // The frame rate in force at the end, e.g. "60 fps".
+    std::string frameRate() const { return clock_.describe(); }
 
 private:
     void frame();
@@ -48,8 +49,7 @@ private:
     World& world_;
     ScriptThread& script_;
     std::vector<Marker> markers_;
-    unsigned fps_ = 60;
-    unsigned remainder_ = 0;  // thousandths of a frame, so that 60 fps gives 16, 17, 17 ms...
+    FrameClock clock_;
     int messages_ = 0;
     bool ramping_ = false;
     float rampFrom_ = 0, rampTo_ = 0;

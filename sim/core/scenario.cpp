@@ -80,7 +80,11 @@ public:
     }
 
     std::uint64_t count(const char* what, std::uint64_t max) {
-        const std::string w = word(what);
+        return count(word(what), what, max);
+    }
+
+    // A whole number, decimal or 0x..., from a word already read.
+    std::uint64_t count(const std::string& w, const char* what, std::uint64_t max) const {
         std::uint64_t value = 0;
         int base = 10;
         const char* first = w.data();
@@ -137,35 +141,41 @@ private:
     std::size_t pos_ = 0;
 };
 
-// The player's clock, followed to count what a scenario costs: each frame moves the time on by
-// 1000/fps ms, the rest carried in thousandths of a frame, and a run ends on the first frame
-// that reaches its end.
-struct Clock {
-    std::uint64_t fps = 60;
-    std::uint64_t remainder = 0;
-
-    void frames(Scenario& scenario, std::uint64_t count) {
-        const std::uint64_t thousandths = remainder + 1000 * count;
-        scenario.frames += count;
-        scenario.timeMs += thousandths / fps;
-        remainder = thousandths % fps;
-    }
-    void run(Scenario& scenario, std::uint64_t ms) {
-        const std::uint64_t needed = ms * fps;
-        frames(scenario, needed > remainder ? (needed - remainder + 999) / 1000 : 0);
-    }
+// What the reader follows from line to line: the cost so far on the player's clock, and the
+// handles, which must stay apart.
+struct Follow {
+    FrameClock clock;
+    std::uint64_t ped = World::kPed, vehicle = World::kVehicle;
 };
 
-// Adds what the event costs and refuses the scenario once it asks for more than its limits.
-void addCost(Scenario& scenario, Clock& clock, const Event& e, const LineReader& in) {
+// Adds what the event costs and refuses the scenario once it asks for more than its limits, for a
+// run that would never end, or for two entities with one handle.
+void follow(Scenario& scenario, Follow& state, const Event& e, const LineReader& in) {
     using K = Event::Kind;
+    FrameClock& clock = state.clock;
     if (e.kind == K::Fps) {
-        clock.fps = e.number;
-        clock.remainder = 0;
+        clock.setFps(e.number);
+    } else if (e.kind == K::Step) {
+        clock.setStep(e.number);
     } else if (e.kind == K::Run || e.kind == K::Ramp) {
-        clock.run(scenario, e.number);
+        if (!clock.passesTime() && e.number > 0) {
+            in.fail(
+                "no time passes while frames take 0 ms (step 0), so this would never end: "
+                "use frames, or a step above 0");
+        }
+        const std::uint64_t frames = clock.framesFor(e.number);
+        scenario.frames += frames;
+        scenario.timeMs += clock.frames(frames);
     } else if (e.kind == K::Frames) {
-        clock.frames(scenario, e.number);
+        scenario.frames += e.number;
+        scenario.timeMs += clock.frames(e.number);
+    } else if (e.kind == K::PedHandle || e.kind == K::VehicleHandle) {
+        const bool ped = e.kind == K::PedHandle;
+        if (e.number == (ped ? state.vehicle : state.ped)) {
+            in.fail("handle " + formatHex(e.number) + " is the " + (ped ? "car's" : "player's") +
+                    " already; the player and the car need handles of their own");
+        }
+        (ped ? state.ped : state.vehicle) = e.number;
     }
     if (scenario.timeMs > kScenarioMaxMs) {
         in.fail("the scenario runs for more than 1 hour of simulated time in all (at most " +
@@ -192,10 +202,13 @@ Event readEvent(LineReader& in, int line) {
     using K = Event::Kind;
     if (command == "fps") {
         e.kind = K::Fps;
-        e.number = in.count("frames per second", 1000);
+        e.number = in.count("frames per second", kScenarioMaxFps);
         if (e.number == 0) {
             in.fail("frames per second must be at least 1");
         }
+    } else if (command == "step") {
+        e.kind = K::Step;
+        e.number = in.count("frame length in ms", kScenarioMaxStepMs);
     } else if (command == "tick") {
         e.kind = K::Tick;
         e.number = in.count("tick", 0xFFFFFFFFull);
@@ -218,6 +231,32 @@ Event readEvent(LineReader& in, int line) {
     } else if (command == "enter" || command == "leave") {
         e.kind = command == "enter" ? K::Enter : K::Leave;
         in.keyword("vehicle");
+    } else if (command == "custom") {
+        e.kind = K::Custom;
+        const std::string rule = in.word("answer");
+        if (rule == "true" || rule == "false" || rule == "game") {
+            e.custom = rule == "true"    ? CustomRule::True
+                       : rule == "false" ? CustomRule::False
+                                         : CustomRule::Game;
+        } else {
+            in.fail("unknown answer '" + shown(rule) + "' (true, false, game)");
+        }
+    } else if (command == "garbage") {
+        const std::string pattern = in.word("upper half");
+        e.kind = pattern == "vary" ? K::GarbageVary : K::Garbage;
+        e.number = e.kind == K::Garbage ? in.count(pattern, "upper half", 0xFFFFFFFFull)
+                                        : in.count("seed", 0xFFFFFFFFull);
+    } else if (command == "handle") {
+        const std::string whose = in.word("whose handle");
+        if (whose == "ped" || whose == "vehicle") {
+            e.kind = whose == "ped" ? K::PedHandle : K::VehicleHandle;
+        } else {
+            in.fail("unknown handle '" + shown(whose) + "' (ped, vehicle)");
+        }
+        e.number = in.count("handle", 0xFFFFFFFFull);
+        if (e.number == 0) {
+            in.fail("handle 0 means no entity at all: give one from 1 to 0xffffffff");
+        }
     } else if (command == "speed") {
         e.kind = K::Speed;
         e.value = in.number("speed");
@@ -254,9 +293,9 @@ Event readEvent(LineReader& in, int line) {
                     "' (text, no text, primary, secondary, repaints, messages)");
         }
     } else {
-        in.fail(
-            "unknown command '" + shown(command) +
-            "' (fps, tick, press, release, focus, enter, leave, speed, ramp, run, frames, expect)");
+        in.fail("unknown command '" + shown(command) +
+                "' (fps, step, tick, press, release, focus, enter, leave, handle, custom, "
+                "garbage, speed, ramp, run, frames, expect)");
     }
     in.done();
     return e;
@@ -274,7 +313,7 @@ Scenario parseScenario(const std::string& name, const std::string& text) {
             .fail("the scenario is larger than 1 MiB (at most " +
                   std::to_string(kScenarioMaxBytes) + " bytes)");
     }
-    Clock clock;
+    Follow state;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -294,7 +333,7 @@ Scenario parseScenario(const std::string& name, const std::string& text) {
         LineReader in(name, number, line);
         if (!in.atEnd()) {
             scenario.events.push_back(readEvent(in, number));
-            addCost(scenario, clock, scenario.events.back(), in);
+            follow(scenario, state, scenario.events.back(), in);
         }
     }
     return scenario;

@@ -1,7 +1,6 @@
 // The simulated game's natives, their call log and the per-frame record.
 #include "core/world.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -46,12 +45,6 @@ const NativeInfo* findNative(NativeHash hash) {
     return nullptr;
 }
 
-std::string hex(unsigned long long value) {
-    char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
-    return "0x" + std::string(buffer, end);
-}
-
 float slotFloat(NativeSlot slot) {
     const auto bits = static_cast<std::uint32_t>(slot);
     float value;
@@ -75,7 +68,7 @@ std::string quoted(const char* text) {
             out += '\\';
             out += *c;
         } else if (byte < 0x20 || byte >= 0x7F) {
-            out += "\\x" + hex(byte).substr(2);
+            out += "\\x" + formatHex(byte).substr(2);
         } else {
             out += *c;
         }
@@ -84,20 +77,6 @@ std::string quoted(const char* text) {
 }
 
 }  // namespace
-
-std::string formatFloat(float value) {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
-std::string formatFixed(double value, int decimals) {
-    char buffer[64];
-    auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
-            .ptr;
-    return std::string(buffer, end);
-}
 
 void World::registerScript() {
     ++registrations_;
@@ -132,8 +111,11 @@ NativeSlot* World::nativeCall() {
         failContract("nativeCall without nativeInit");
     }
     inCall_ = false;
-    // The game leaves the upper half of a 32-bit answer undefined; never zero here.
-    result_[0] = 0xBAADF00D00000000ull;
+    // The game leaves the upper half of a 32-bit answer undefined.
+    if (garbageVaries) {
+        garbage = garbage * 1664525u + 1013904223u;
+    }
+    result_[0] = static_cast<NativeSlot>(garbage) << 32;
     dispatch();
     return result_;
 }
@@ -151,8 +133,8 @@ short World::getAsyncKeyState(int key) {
         keyReadSincePress_ = true;
         state = static_cast<short>(0x8000 | (first ? 1 : 0));
     }
-    log_ += "  GetAsyncKeyState(" + hex(static_cast<unsigned>(key)) +
-            ") = " + hex(static_cast<std::uint16_t>(state)) + "\n";
+    log_ += "  GetAsyncKeyState(" + formatHex(static_cast<unsigned>(key)) +
+            ") = " + formatHex(static_cast<std::uint16_t>(state)) + "\n";
     return state;
 }
 
@@ -161,12 +143,13 @@ std::uintptr_t World::getForegroundWindow() {
                                   : focus == Focus::Other ? kOtherWindow
                                                           : 0;
     current_.toldGameInFront = window == kGameWindow;
-    log_ += "  GetForegroundWindow() = " + (window == 0 ? std::string("NULL") : hex(window)) + "\n";
+    log_ += "  GetForegroundWindow() = " + (window == 0 ? std::string("NULL") : formatHex(window)) +
+            "\n";
     return window;
 }
 
 std::uint32_t World::getWindowThreadProcessId(std::uintptr_t window, std::uint32_t* processId) {
-    std::string line = "  GetWindowThreadProcessId(" + hex(window) +
+    std::string line = "  GetWindowThreadProcessId(" + formatHex(window) +
                        (processId != nullptr ? ", &pid)" : ", NULL)");
     std::uint32_t thread = 0, process = 0;
     if (window == kGameWindow) {
@@ -223,7 +206,7 @@ void World::failContract(const std::string& what) {
 void World::dispatch() {
     const NativeInfo* info = findNative(pendingHash_);
     if (info == nullptr) {
-        failContract("unknown native " + hex(pendingHash_));
+        failContract("unknown native " + formatHex(pendingHash_));
         result_[0] = 0;
         return;
     }
@@ -238,7 +221,8 @@ void World::dispatch() {
         if (kind == 's') {
             line += a[i] == 0 ? "NULL" : quoted(slotText(a[i]));
         } else if ((a[i] >> 32) != 0) {
-            line += hex(a[i]);  // an upper half that is not zero is a fault: show the slot raw
+            line +=
+                formatHex(a[i]);  // an upper half that is not zero is a fault: show the slot raw
         } else if (kind == 'f') {
             line += formatFloat(slotFloat(a[i]));
         } else {
@@ -264,20 +248,22 @@ void World::dispatch() {
         }
     }
 
-    const int ped = a.empty() ? 0 : slotInt(a[0]);
+    const int entity = a.empty() ? 0 : slotInt(a[0]);
     std::uint32_t answer = 0;
     const std::string name = info->name;
     if (name == "PLAYER_PED_ID") {
-        answer = kPed;
+        answer = static_cast<std::uint32_t>(ped);
     } else if (name == "GET_ENTITY_SPEED") {
-        const float value = ped == kPed || (inVehicle && ped == kVehicle) ? speed : 0.0f;
+        const float value = entity == ped || (inVehicle && entity == vehicle) ? speed : 0.0f;
         std::memcpy(&answer, &value, sizeof answer);
     } else if (name == "IS_PED_IN_ANY_VEHICLE") {
-        answer = ped == kPed && inVehicle;
+        answer = entity == ped && inVehicle;
     } else if (name == "GET_VEHICLE_PED_IS_USING") {
-        answer = ped == kPed && inVehicle ? kVehicle : 0;
+        answer = entity == ped && inVehicle ? static_cast<std::uint32_t>(vehicle) : 0;
     } else if (name == "GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM") {
-        answer = ped == kVehicle && primaryIsCustom;
+        const bool custom =
+            customRule == CustomRule::Game ? primaryIsCustom : customRule == CustomRule::True;
+        answer = entity == vehicle && custom;
     } else if (name == "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR" ||
                name == "SET_VEHICLE_CUSTOM_SECONDARY_COLOUR") {
         const Rgb color{slotInt(a[1]), slotInt(a[2]), slotInt(a[3])};
@@ -286,12 +272,12 @@ void World::dispatch() {
                 failContract(name + " channel " + std::to_string(channel) + " is not 0 to 255");
             }
         }
-        if (ped == kVehicle && name == "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR") {
+        if (entity == vehicle && name == "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR") {
             primary = color;
             primaryIsCustom = true;
             current_.primary = color;
             ++repaints_;
-        } else if (ped == kVehicle) {
+        } else if (entity == vehicle) {
             secondary = color;
             current_.secondary = color;
         }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/format.h"
+
 namespace sim {
 
 using Tick = std::uint32_t;
@@ -14,6 +16,10 @@ using NativeSlot = unsigned long long;
 
 // Which window is in front: the game's, another program's, or none at all.
 enum class Focus { Game, Other, None };
+
+// How GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM answers for the car: by the game's own rule (true once
+// a custom primary has been set), or always true, or always false.
+enum class CustomRule { Game, True, False };
 
 struct Rgb {
     int red = 0, green = 0, blue = 0;
@@ -40,8 +46,11 @@ struct FrameRecord {
 
 class World {
 public:
+    // The handles at the start; a scenario may give others.
     static constexpr int kPed = 0x101;
     static constexpr int kVehicle = 0x2A07;
+    // What the game leaves in the upper half of a 32-bit answer at the start: never zero here.
+    static constexpr std::uint32_t kGarbage = 0xBAADF00D;
     static constexpr int kF12 = 0x7B;
     // The two windows there are, their owners, and the game's own process.
     static constexpr std::uintptr_t kGameWindow = 0x30A46;
@@ -56,6 +65,13 @@ public:
     bool inVehicle = false;
     bool f12Down = false;
     Focus focus = Focus::Game;
+    int ped = kPed;
+    int vehicle = kVehicle;
+    CustomRule customRule = CustomRule::Game;
+    // The upper half of every native's answer: this pattern, or, when it varies, the next of a
+    // sequence that it seeds, one step per call.
+    std::uint32_t garbage = kGarbage;
+    bool garbageVaries = false;
 
     // The car: stock colors until the plug-in sets custom ones.
     Rgb primary{70, 74, 80};
@@ -106,9 +122,5 @@ private:
     std::string textEntry_, textComponent_;
     bool keyReadSincePress_ = false;
 };
-
-// Text forms shared by the log, the timeline and the picture, alike on every platform.
-std::string formatFloat(float value);
-std::string formatFixed(double value, int decimals);
 
 }  // namespace sim

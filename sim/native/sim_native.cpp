@@ -8,14 +8,17 @@
 #include "host/script_hook.h"
 #include "host/system.h"
 #include "plugin/frame_loop.h"
+#include "plugin/plugin_state.h"
 
 namespace {
 
 // The script on its own stack; scriptWait swaps back to the host, as a fiber switch does.
 class NativeScript : public sim::ScriptThread {
 public:
+    // A script started again drops the one parked in scriptWait: nothing of it runs again.
     void start(void (*entry)()) {
         entry_ = entry;
+        returned_ = false;
         stack_.resize(1 << 20);
         getcontext(&script_);
         script_.uc_stack.ss_sp = stack_.data();
@@ -56,11 +59,14 @@ public:
         if (!module.empty()) {
             return "the native build has the plug-in linked in; --module is for the Windows host";
         }
-        // What DllMain does on process attach.
+        // The state a freshly loaded module has, then what its DllMain does on process attach.
+        resetPluginState();
         scriptRegister(nullptr, scriptMain);
         return "";
     }
     sim::ScriptThread& script() override { return NativeScript::instance(); }
+    // The next load resets the state and starts the script again.
+    std::string unload() override { return ""; }
 };
 
 }  // namespace

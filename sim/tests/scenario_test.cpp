@@ -26,6 +26,9 @@ TEST(ScenarioCost, FramesAndTimeAreThoseThePlayerRuns) {
         // A new fps drops the carried thousandths.
         "fps 13\nframes 1\nrun 70\nfps 13\nrun 70\nfps 1000\nrun 3\nfps 3\nramp 5 over 1000",
         "tick 5\npress F12\nspeed nan\nenter vehicle\nrun 20",
+        // Fixed steps: 0 ms frames pass no time, and a new step drops the carried thousandths.
+        "step 0\nframes 5\nrun 0\nstep 7\nrun 20\nframes 2\nstep 1000\nrun 1",
+        "fps 7\nframes 1\nstep 3\nrun 10\nfps 60\nframes 1\nstep 100\nrun 101",
         // The limits themselves are allowed.
         "run 3600000",
         "fps 1000\nrun 200000\nframes 50000",

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "core/player.h"
 #include "core/preview.h"
+#include "core/scenario.h"
 
 namespace {
 
@@ -18,14 +20,20 @@ constexpr sim::NativeHash IS_PRIMARY_CUSTOM = 0xF095C0405307B21B;
 constexpr sim::NativeHash SET_TEXT_FONT = 0x66E0276CC5F6B9DA;
 constexpr sim::NativeHash END_TEXT = 0xCD015E5BB0D96A57;
 
-// One native call with these raw slots; returns the low half of the answer.
-std::uint32_t call(World& world, sim::NativeHash hash,
-                   std::initializer_list<sim::NativeSlot> args) {
+// One native call with these raw slots; returns the whole first result slot.
+sim::NativeSlot slotOf(World& world, sim::NativeHash hash,
+                       std::initializer_list<sim::NativeSlot> args) {
     world.nativeInit(hash);
     for (sim::NativeSlot slot : args) {
         world.nativePush64(slot);
     }
-    return static_cast<std::uint32_t>(*world.nativeCall());
+    return *world.nativeCall();
+}
+
+// The same; returns the low half of the answer.
+std::uint32_t call(World& world, sim::NativeHash hash,
+                   std::initializer_list<sim::NativeSlot> args) {
+    return static_cast<std::uint32_t>(slotOf(world, hash, args));
 }
 
 TEST(SimWorld, PrimaryCountsAsCustomOnlyOnceSet) {
@@ -52,6 +60,50 @@ TEST(SimWorld, AnswersCarryAnUpperHalfThatIsNotZero) {
     const auto low = static_cast<std::uint32_t>(slot);
     std::memcpy(&speed, &low, sizeof speed);
     EXPECT_EQ(speed, 2.5f);
+}
+
+struct IdleScript : sim::ScriptThread {
+    bool resume() override { return true; }
+};
+
+// Plays the scenario's lines on the world; no frame runs unless they say so.
+void playOn(World& world, const char* text) {
+    IdleScript script;
+    sim::Player player(world, script);
+    player.play(sim::parseScenario("test.scn", text));
+}
+
+TEST(SimWorld, AScenarioGivesTheHandlesTheCustomAnswerAndTheUpperHalves) {
+    constexpr sim::NativeHash GET_VEHICLE_PED_IS_USING = 0x6094AD011A2EA87D;
+    World world;
+    playOn(world,
+           "handle ped 0x80000101\nhandle vehicle 0xFFFFFFFF\nenter vehicle\n"
+           "custom true\ngarbage 0x0\n");
+    world.beginFrame();
+    EXPECT_EQ(slotOf(world, PLAYER_PED_ID, {}), 0x80000101u) << "a zero upper half, as asked";
+    EXPECT_EQ(slotOf(world, GET_VEHICLE_PED_IS_USING, {0x80000101}), 0xFFFFFFFFu);
+    EXPECT_EQ(call(world, GET_VEHICLE_PED_IS_USING, {World::kPed}), 0u) << "the old handle is gone";
+    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {0xFFFFFFFF}), 1u) << "true before any repaint";
+    call(world, SET_PRIMARY, {0xFFFFFFFF, 1, 2, 3});
+    EXPECT_EQ(world.primary, (sim::Rgb{1, 2, 3})) << "the car is painted under its new handle";
+
+    playOn(world, "custom false");
+    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {0xFFFFFFFF}), 0u) << "false after a repaint";
+    playOn(world, "custom game");
+    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {0xFFFFFFFF}), 1u) << "the game's rule: set once";
+
+    // Varying upper halves: a new one each call, the same sequence for the same seed.
+    World again;
+    playOn(world, "garbage vary 7");
+    playOn(again, "garbage vary 7");
+    again.beginFrame();
+    const sim::NativeSlot first = slotOf(world, PLAYER_PED_ID, {});
+    const sim::NativeSlot second = slotOf(world, PLAYER_PED_ID, {});
+    EXPECT_NE(first >> 32, second >> 32);
+    EXPECT_EQ(static_cast<std::uint32_t>(first), 0x80000101u) << "the answer stays in the low half";
+    EXPECT_EQ(slotOf(again, PLAYER_PED_ID, {}) >> 32, first >> 32);
+    EXPECT_EQ(slotOf(again, PLAYER_PED_ID, {}) >> 32, second >> 32);
+    EXPECT_TRUE(world.fault().empty()) << world.fault();
 }
 
 TEST(SimWorld, ContractFaultsAreCaught) {

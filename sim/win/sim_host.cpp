@@ -55,6 +55,8 @@ public:
 
     sim::ScriptThread& script() override { return script_; }
 
+    std::string unload() override { return winhost::module() != nullptr ? winhost::unload() : ""; }
+
 private:
     WorldHost host_;
     ModuleScript script_;
