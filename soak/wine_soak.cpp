@@ -38,6 +38,9 @@ public:
         return check::hostGetWindowThreadProcessId(window, processId);
     }
     DWORD getCurrentProcessId() override { return check::hostGetCurrentProcessId(); }
+    void crashed(const std::string& what) override {
+        check::fail(("the module crashed: " + what).c_str());
+    }
 };
 
 CheckHost gCheckHost;

@@ -1,7 +1,7 @@
 // A broken test module whose script misbehaves once it runs. It reads the clock, F12 and which
 // window is in front as a real script does (so it imports what the host patches); built with
-// VCC_ENTRY_RETURNS its entry returns after three frames, else it calls a native that the game does
-// not have.
+// VCC_ENTRY_RETURNS its entry returns after three frames, with VCC_CRASHES it writes through a null
+// pointer in frame 2, else it calls a native that the game does not have.
 #include <windows.h>
 
 #include "host/script_hook.h"
@@ -9,9 +9,13 @@
 namespace {
 void entry() {
     for (int frame = 0;; ++frame) {
-#ifdef VCC_ENTRY_RETURNS
+#if defined(VCC_ENTRY_RETURNS)
         if (frame == 3) {
             return;
+        }
+#elif defined(VCC_CRASHES)
+        if (frame == 2) {
+            *static_cast<volatile int*>(nullptr) = frame;
         }
 #else
         nativeInit(0x00C0FFEE00C0FFEEull);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 #include "core/preview.h"
@@ -51,6 +52,14 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// The scenario being played, for a crash to be reported as its run would have been: where its
+// call log goes, and what the report begins with (a batch names the scenario).
+struct Playing {
+    std::string logPath;
+    std::string prefix;
+};
+Playing gPlaying;
+
 // Loads the plug-in into the world as it is; "" once it has registered its script exactly once.
 std::string load(Binding& binding, const std::string& path) {
     const std::string loadError = binding.load(path);
@@ -80,16 +89,16 @@ std::string play(Player& player, const Scenario& scenario) {
     return "";
 }
 
-// Name order, but names that are numbers (the generator's seeds) by their value.
+// Names that are numbers (the generator's seeds) first, by their value; then the others by name.
 bool byName(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const std::string x = a.stem().string(), y = b.stem().string();
-    const auto number = [](const std::string& s) {
-        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    const auto key = [](const std::filesystem::path& p) {
+        const std::string stem = p.stem().string();
+        const bool number =
+            !stem.empty() && stem.find_first_not_of("0123456789") == std::string::npos;
+        // Without leading zeros a longer number is larger; a name's length does not count.
+        return std::make_tuple(!number, number ? stem.size() : 0, p.filename().string());
     };
-    if (number(x) && number(y) && x.size() != y.size()) {
-        return x.size() < y.size();
-    }
-    return a.filename() < b.filename();
+    return key(a) < key(b);
 }
 
 // Every DIR/*.scn in name order, each read first, then played in a fresh world by a freshly
@@ -118,13 +127,15 @@ int batchMain(const Options& o, Binding& binding) {
             return 2;
         }
         world() = World{};
+        const std::string logPath = o.logDir + "/" + file.stem().string() + ".log";
+        gPlaying = {logPath, path + ": "};
         std::string failure = load(binding, o.module);
         if (failure.empty()) {
             Player player(world(), binding.script());
             failure = play(player, scenario);
         }
         const std::string& log = world().callLog();
-        if (!writeFile(o.logDir + "/" + file.stem().string() + ".log", log)) {
+        if (!writeFile(logPath, log)) {
             return 1;
         }
         const std::string unloadError = binding.unload();
@@ -153,6 +164,15 @@ int batchMain(const Options& o, Binding& binding) {
 World& world() {
     static World theWorld;
     return theWorld;
+}
+
+void reportCrash(const std::string& what) {
+    const std::string failure =
+        "the module crashed in frame " + std::to_string(world().frames().size()) + ": " + what;
+    if (!gPlaying.logPath.empty()) {
+        writeFile(gPlaying.logPath, world().callLog() + "CRASH: " + failure + "\n");
+    }
+    fail(gPlaying.prefix + failure);
 }
 
 int simMain(int argc, char** argv, Binding& binding) {
@@ -207,6 +227,7 @@ int simMain(int argc, char** argv, Binding& binding) {
         return 2;
     }
 
+    gPlaying = {o.log, ""};
     const std::string loadError = load(binding, o.module);
     if (!loadError.empty()) {
         return fail(loadError);

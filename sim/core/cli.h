@@ -26,6 +26,11 @@ public:
 // The one simulated game of this process; both bindings' host functions go to it.
 World& world();
 
+// The plug-in crashed (`what`: the exception and where) and the process is about to end: writes
+// the call log so far, if one was asked for, ending in a line that says so, and reports the crash
+// as any failed run is reported. For a binding whose crash ends the process (the Windows one).
+void reportCrash(const std::string& what);
+
 // Runs the simulator on one scenario, or on each of a directory's in turn (--batch): 0 on
 // success, 1 when a run fails, 2 for a bad command line or scenario.
 int simMain(int argc, char** argv, Binding& binding);

@@ -163,6 +163,33 @@ DWORD WINAPI idleThread(void*) {
     return 0;
 }
 
+// Wine would start its debugger on a crash and then let the process end with code 0, as if the
+// run had passed: say where it happened, and fail.
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    const auto address = reinterpret_cast<ULONG_PTR>(record.ExceptionAddress);
+    char where[MAX_PATH + 64] = "an unknown place";
+    HMODULE owner = nullptr;
+    char path[MAX_PATH];
+    if (GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCSTR>(record.ExceptionAddress), &owner) &&
+        GetModuleFileNameA(owner, path, sizeof path) != 0) {
+        std::snprintf(
+            where, sizeof where, "%s+0x%llx", baseName(path).c_str(),
+            static_cast<unsigned long long>(address - reinterpret_cast<ULONG_PTR>(owner)));
+    }
+    char what[sizeof where + 64];
+    std::snprintf(what, sizeof what, "exception 0x%08lX at %s", record.ExceptionCode, where);
+    if (gHost != nullptr) {
+        gHost->crashed(what);
+    } else {
+        std::fprintf(stderr, "crashed: %s\n", what);
+    }
+    std::fflush(stderr);
+    ExitProcess(3);
+}
+
 }  // namespace
 
 std::string baseName(const std::string& path) {
@@ -177,6 +204,7 @@ std::string load(const std::string& path, Host& host) {
         gHostFiber = ConvertThreadToFiber(nullptr);
         vccBindHost(&kBridge);
         SetErrorMode(SEM_FAILCRITICALERRORS);  // a failed load reports here, not in a dialog
+        SetUnhandledExceptionFilter(reportCrash);
     }
     gHost = &host;
     gRegistrations = 0;

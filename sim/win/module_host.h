@@ -28,6 +28,10 @@ public:
     virtual HWND getForegroundWindow() = 0;
     virtual DWORD getWindowThreadProcessId(HWND window, DWORD* processId) = 0;
     virtual DWORD getCurrentProcessId() = 0;
+
+    // The process is about to end because code it ran crashed (`what`: the exception and where),
+    // for the host to say so in its own words; the module host then exits with code 3.
+    virtual void crashed(const std::string& what) = 0;
 };
 
 // Loads the module with `host` behind it. Returns "" or what went wrong, in one line: a module

@@ -35,6 +35,7 @@ public:
         return thread;
     }
     DWORD getCurrentProcessId() override { return sim::world().getCurrentProcessId(); }
+    void crashed(const std::string& what) override { sim::reportCrash(what); }
 };
 
 class ModuleScript : public sim::ScriptThread {
