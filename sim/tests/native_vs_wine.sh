@@ -7,6 +7,8 @@ sim=$1 wine_run=$2 host=$3 module=$4 scenario=$5 out=$6
 name=$(basename "$scenario" .scn)
 mkdir -p "$out"
 n=$out/$name.native w=$out/$name.wine
+# A run that dies before writing must not leave the last run's files to be compared.
+rm -f "$n.log" "$n.timeline" "$w.log" "$w.timeline"
 
 "$sim" --quiet --log "$n.log" --timeline "$n.timeline" "$scenario" \
     || { echo "e2e $name: the native build failed the scenario"; exit 1; }
