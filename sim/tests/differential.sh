@@ -9,6 +9,9 @@
 set -u
 gen=$1 sim=$2 wine_run=$3 host=$4 module=$5 out=$6 count=$7 seed=$8
 
+# Each lane in a process group of its own (job control), so that an interrupted run can stop
+# every lane with whatever it is running.
+set -m
 lanes=$(nproc)
 # Up to 100 a lane, spread evenly when there are fewer.
 per_lane=$(((count + lanes - 1) / lanes))
@@ -19,17 +22,42 @@ rm -f "$out"/*.scn "$out"/*.log
 mkdir -p "$work"
 # What a failure shows is copied out of the lanes first.
 trap 'rm -rf "$work"' EXIT
+pids=()
+stop_lanes() {
+    local pid
+    disown -a  # no "Terminated" line for each lane
+    for pid in "${pids[@]}"; do
+        kill -TERM -- "-$pid" 2>/dev/null
+    done
+    echo "differential: interrupted"
+    exit 130
+}
+trap stop_lanes INT TERM
+
+# A lane's side may take this long at the most: far more than 100 drives of 30 s need, on any
+# machine; a side that hangs (a module looping for ever) is reported as one that failed.
+side_limit=600
+# Runs one side of a lane, its output in DIR/SIDE.out and .err; notes a failure in DIR/failed.
+side() {
+    local dir=$1 name=$2 status
+    shift 2
+    # In the lane's process group (--foreground), so that stopping the lane stops it too.
+    timeout --foreground -k 10 "$side_limit" "$@" >"$dir/$name.out" 2>"$dir/$name.err"
+    status=$?
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "no answer after $side_limit s: it hung" >>"$dir/$name.err"
+    fi
+    [ "$status" -eq 0 ] || echo "$name" >"$dir/failed"
+    return "$status"
+}
 
 # Plays seeds FIRST to FIRST+N-1 in DIR on both sides; DIR/failed names the side that failed.
 lane() {
     local dir=$1 first=$2 n=$3
     mkdir -p "$dir/in" "$dir/native" "$dir/wine"
-    "$gen" --dir "$dir/in" --count "$n" "$first" 2>"$dir/generator.err" \
-        || { echo generator >"$dir/failed"; return; }
-    "$sim" --batch "$dir/in" --log-dir "$dir/native" >"$dir/native.out" 2>"$dir/native.err" \
-        || { echo native >"$dir/failed"; return; }
-    "$wine_run" "$host" --module "$module" --batch "$dir/in" --log-dir "$dir/wine" \
-        >"$dir/wine.out" 2>"$dir/wine.err" || { echo wine >"$dir/failed"; return; }
+    side "$dir" generator "$gen" --dir "$dir/in" --count "$n" "$first" || return
+    side "$dir" native "$sim" --batch "$dir/in" --log-dir "$dir/native" || return
+    side "$dir" wine "$wine_run" "$host" --module "$module" --batch "$dir/in" --log-dir "$dir/wine"
 }
 
 replay() {
@@ -40,7 +68,7 @@ replay() {
 
 # A side failed: which scenario, and what it said.
 report_failure() {
-    local dir=$1 side who what scenario name
+    local dir=$1 side who what scenario name log
     side=$(cat "$dir/failed")
     case $side in
         native) who="the native build" ;;
@@ -55,6 +83,13 @@ report_failure() {
         name=$(basename "$scenario")
         cp "$scenario" "$out/$name"
         echo "scenario (seed ${name%.scn}): $out/$name"
+        # The call logs as far as each side got (a failed run writes its log too).
+        for log in native wine; do
+            if [ -f "$dir/$log/${name%.scn}.log" ]; then
+                cp "$dir/$log/${name%.scn}.log" "$out/${name%.scn}.$log.log"
+                echo "$log call log: $out/${name%.scn}.$log.log"
+            fi
+        done
         replay "$out/$name"
     fi
 }
@@ -72,7 +107,8 @@ report_difference() {
     cp "$dir/in/$seed.scn" "$out/$seed.scn"
     for side in native wine; do
         if ! cp "$dir/$side/$seed.log" "$out/$seed.$side.log" 2>/dev/null; then
-            echo "differential: FAILED: the $side side wrote no call log for seed $seed"
+            echo "differential: FAILED: the $side side wrote no call log for seed $seed; it said:"
+            sed 's/^/  /' "$dir/$side.err" | head -5
             echo "scenario: $out/$seed.scn"
             replay "$out/$seed.scn"
             return
