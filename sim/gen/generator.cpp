@@ -50,7 +50,7 @@ public:
 
     Random random;
     std::string text;
-    bool inCar = false, keyDown = false;
+    bool inCar = false, keyDown = false, gameInFront = true;
     std::uint64_t ped = World::kPed, vehicle = World::kVehicle;
     Tick tick = 0;
 
@@ -169,7 +169,8 @@ std::uint64_t handle(Random& random, std::uint64_t fallback, std::uint64_t other
 }
 
 // Two or more presses exactly `gap` ms apart, the key up in a frame between: around 600 ms they
-// fall on either side of the debounce. First a quiet spell, so that the first press counts.
+// fall on either side of the debounce. First the game's window in front (mostly) and a quiet
+// spell, so that the first press counts.
 void multiTap(Drive& d) {
     const std::uint64_t near[] = {599, 600, 601, 602};
     const std::uint64_t gap = d.random.chance(75) ? d.random.pick(near) : d.random.between(1, 1300);
@@ -177,6 +178,10 @@ void multiTap(Drive& d) {
     d.line("# " + std::to_string(taps) + " taps, " + std::to_string(gap) + " ms apart");
     if (d.keyDown) {
         d.release();
+    }
+    if (!d.gameInFront && d.random.chance(85)) {
+        d.line("focus game");
+        d.gameInFront = true;
     }
     d.run(d.random.between(610, 1500));
     for (std::uint64_t i = 0; i < taps && d.goingOn(); ++i) {
@@ -242,7 +247,9 @@ void tickJump(Drive& d) {
 
 void focus(Drive& d) {
     const char* const windows[] = {"game", "game", "game", "other", "other", "none"};
-    d.line(std::string("focus ") + d.random.pick(windows));
+    const std::string window = d.random.pick(windows);
+    d.line("focus " + window);
+    d.gameInFront = window == "game";
 }
 
 // F12 held down while the window in front changes, and back to the game before it is let go.
@@ -252,6 +259,7 @@ void holdAcrossWindows(Drive& d) {
     d.line(d.random.chance(60) ? "focus other" : "focus none");
     d.run(d.random.between(1, 1500));
     d.line("focus game");
+    d.gameInFront = true;
     d.run(d.random.between(0, 1500));
     d.release();
 }
