@@ -9,7 +9,7 @@
 #include "frame_kinds.h"
 #include "null_host.h"
 #include "plugin/frame_loop.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);

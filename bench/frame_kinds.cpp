@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "color/color_cycle.h"
+#include "color/color_random.h"
 #include "native_hashes.h"
 #include "plugin/frame_loop.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 #include "status/status_text.h"
 
 namespace bench {

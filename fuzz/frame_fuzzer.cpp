@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/native_frames.h"
+#include "native_frames.h"
+#include "seeded_random.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             frame.tick = stepTick(frame.tick, step, operand);
             check::frame(frame);
             // The upper halves change from frame to frame as a real host's leftovers would.
-            frame.upperSeed = frame.upperSeed * 6364136223846793005ull + 1442695040888963407ull;
+            frame.upperSeed = mixBits(frame.upperSeed);
         }
     }
     return 0;

@@ -1,12 +1,16 @@
-# Shared by ./run and ./test: install what is missing, then configure and build both trees.
-# Sourced, not run.
+# Shared by ./run, ./test and the scripts: install what is missing, then configure and build the
+# trees CMakePresets.json defines. Sourced, not run.
 # shellcheck shell=bash
 
 VCC_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VCC_BUILD=$VCC_ROOT/build
+# The two trees of the presets mingw-cross and native; the native one finds the module by
+# VCC_MODULE, the rest of the Windows tree beside it.
+VCC_MINGW=$VCC_BUILD/mingw-cross
+# shellcheck disable=SC2034 # for the scripts that source this
 VCC_NATIVE=$VCC_BUILD/native
-VCC_WIN64=$VCC_BUILD/win64
-VCC_MODULE=$VCC_WIN64/VehicleColorCycle.asi
+# shellcheck disable=SC2034 # for the scripts that source this
+VCC_MODULE=$VCC_MINGW/VehicleColorCycle.asi
 
 # Debian packages the build and the tests need.
 VCC_PACKAGES=(
@@ -50,18 +54,23 @@ vcc_install_packages() {
         || vcc_die "apt-get install ${missing[*]} failed"
 }
 
-vcc_build_module() {
-    cmake -S "$VCC_ROOT" -B "$VCC_WIN64" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$VCC_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null \
-        || vcc_die "configuring the Windows module failed"
-    cmake --build "$VCC_WIN64" || vcc_die "building the Windows module failed"
+# Configures and builds the tree of one preset (build/PRESET); TARGET... builds only those.
+vcc_preset() {
+    local preset=$1
+    shift
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    (cd "$VCC_ROOT" && cmake --preset "$preset" >/dev/null) || vcc_die "configuring the $preset tree failed"
+    (cd "$VCC_ROOT" && cmake --build --preset "$preset" "${targets[@]}") || vcc_die "building the $preset tree failed"
 }
 
-vcc_configure_and_build() {
-    vcc_build_module
+# Runs the tests of one preset's tree.
+vcc_ctest() {
+    (cd "$VCC_ROOT" && ctest --preset "$@")
+}
 
-    cmake -S "$VCC_ROOT" -B "$VCC_NATIVE" -G Ninja -DVCC_MODULE="$VCC_MODULE" \
-        -DVCC_WIN64_DIR="$VCC_WIN64" >/dev/null \
-        || vcc_die "configuring the native build failed"
-    cmake --build "$VCC_NATIVE" || vcc_die "building the native tree failed"
+# The two trees ./run and ./test use: the Windows one first, since the native one checks its module.
+vcc_configure_and_build() {
+    vcc_preset mingw-cross
+    vcc_preset native
 }

@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
-#include "fuzz/native_frames.h"
-#include "soak/scenario.h"
+#include "native_frames.h"
+#include "scenario.h"
 
 // ---- Every heap allocation of the process is counted ----------------------------------------
 

@@ -6,26 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fuzz/frame_check.h"
+#include "frame_check.h"
+#include "seeded_random.h"
 
 namespace soak {
-
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed = 0x2545F4914F6CDD1Dull) : state_(seed) {}
-    std::uint64_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-    // 0 .. bound - 1
-    std::uint32_t below(std::uint32_t bound) { return static_cast<std::uint32_t>(next() % bound); }
-    bool oneIn(std::uint32_t n) { return below(n) == 0; }
-
-private:
-    std::uint64_t state_;
-};
 
 inline std::uint32_t floatBits(float value) {
     std::uint32_t bits;
@@ -47,14 +31,15 @@ public:
     check::FrameInput next(std::uint64_t frame) {
         const Tick before = in_.tick;
         if (frame % 500000 == 0) {
-            in_.tick = 0xFFFFFFFFu - rng_.below(60000);  // shortly before the wrap
+            in_.tick =
+                0xFFFFFFFFu - static_cast<Tick>(rng_.below(60000));  // shortly before the wrap
         } else if (rng_.oneIn(100000)) {
-            in_.tick -= 1 + rng_.below(5000);
+            in_.tick -= 1 + static_cast<Tick>(rng_.below(5000));
             ++counts.jumpsBack;
         } else if (rng_.oneIn(64)) {
             ++counts.stillFrames;
         } else if (rng_.oneIn(2000)) {
-            in_.tick += 100 + rng_.below(3000);  // a hitch
+            in_.tick += 100 + static_cast<Tick>(rng_.below(3000));  // a hitch
         } else {
             in_.tick += rng_.oneIn(8) ? 17 : 16;
         }
@@ -132,7 +117,7 @@ private:
             away_ = !away_;
             untilFocusChange_ = away_ ? 300 + static_cast<int>(focusRng_.below(3000))
                                       : 2000 + static_cast<int>(focusRng_.below(20000));
-            const std::uint32_t kind = focusRng_.below(8);
+            const std::uint64_t kind = focusRng_.below(8);
             if (!away_) {
                 in_.foregroundWindow = check::kGameWindow;
                 in_.windowProcess = check::kGameProcess;
@@ -140,15 +125,17 @@ private:
                 in_.foregroundWindow = 0;
             } else {
                 in_.foregroundWindow = static_cast<std::uint32_t>(focusRng_.next()) | 1u;
-                in_.windowProcess = kind == 2 ? check::kGameProcess
-                                              : check::kGameProcess + 1 + focusRng_.below(60000);
+                in_.windowProcess = kind == 2
+                                        ? check::kGameProcess
+                                        : check::kGameProcess + 1 +
+                                              static_cast<std::uint32_t>(focusRng_.below(60000));
             }
         }
         counts.awayFrames += in_.foregroundWindow != check::kGameWindow;
     }
 
-    Rng rng_;
-    Rng focusRng_{0x9E3779B97F4A7C15ull};
+    SeededRandom rng_{0x2545F4914F6CDD1Dull};
+    SeededRandom focusRng_{0x9E3779B97F4A7C15ull};
     check::FrameInput in_;
     int untilFocusChange_ = 5000;
     bool away_ = false;

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/frame_check.h"
-#include "soak/scenario.h"
+#include "frame_check.h"
+#include "scenario.h"
 #include "win/import_patch.h"
 #include "win/module_host.h"
 

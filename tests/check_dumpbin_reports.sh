@@ -2,9 +2,11 @@
 # Checks scripts/check-dumpbin against reports in dumpbin's layout, since MSVC cannot run here:
 # the statically linked module passes, and each fault, made by a small edit of that report, is
 # refused with its own message.
-# Usage: check_dumpbin_reports.sh SOURCE_DIR WORK_DIR
+# Usage: check_dumpbin_reports.sh SOURCE_DIR IMPORTS WORK_DIR
+#   IMPORTS: the list of what the module may import (testing/module_imports.txt), which
+#   scripts/check-dumpbin reads too
 set -u
-src=$1 work=$2
+src=$1 imports=$2 work=$3
 check=$src/scripts/check-dumpbin
 fixtures=$src/tests/dumpbin
 mkdir -p "$work"
@@ -12,7 +14,7 @@ failed=0
 
 # The fixture's USER32 block lists what the module took from USER32 when it was written; the
 # passing report takes today's list instead, so that a new import changes only the list.
-user32=$(sed -n 's/^user32 //p' "$src/tests/module_imports.txt" | tr '\n' ' ')
+user32=$(sed -n 's/^user32 //p' "$imports" | tr '\n' ' ')
 good=$work/good.txt
 awk -v names="$user32" '
     $0 == "    USER32.dll\r" { user32 = 1 }

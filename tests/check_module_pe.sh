@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks the built module the way the game's loader sees it: its DLL imports, the five hook
 # functions by their decorated names, no exports, and the security flags.
-# Usage: check_module_pe.sh OBJDUMP MODULE
+# Usage: check_module_pe.sh OBJDUMP MODULE IMPORTS
+#   IMPORTS: the list of what the module may import (testing/module_imports.txt), which every check
+#   of its import table reads
 set -u
-objdump=$1 module=$2
+objdump=$1 module=$2 imports=$3
 fail=0
 problem() { echo "module check: $*" >&2; fail=1; }
-# What it may import: module_imports.txt, shared with the other checks of the import table.
-listed() { sed -n "s/^$1 //p" "$(dirname "$0")/module_imports.txt" | sort; }
+listed() { sed -n "s/^$1 //p" "$imports" | sort; }
 
 [ -f "$module" ] || { echo "module check: no module at $module" >&2; exit 1; }
 dump=$("$objdump" -p "$module") || { echo "module check: $objdump cannot read $module" >&2; exit 1; }

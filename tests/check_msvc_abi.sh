@@ -3,18 +3,19 @@
 # the MSVC ABI refer to exactly the five decorated names. "implib": the .def turns into a COFF
 # import library of ScriptHookV.dll that defines those names, and a DLL linked against it imports
 # exactly them from ScriptHookV.dll.
-# Usage: check_msvc_abi.sh names|implib SOURCE_DIR WORK_DIR CLANGXX LLVM_NM LLVM_DLLTOOL LLVM_AR
-#        LLD_LINK LLVM_READOBJ
+# Usage: check_msvc_abi.sh names|implib SOURCE_DIR IMPORTS WORK_DIR CLANGXX LLVM_NM LLVM_DLLTOOL
+#        LLVM_AR LLD_LINK LLVM_READOBJ
+#   IMPORTS: the list of what the module may import (testing/module_imports.txt)
 set -u
-mode=$1 src=$2 work=$3 clangxx=$4 nm=$5 dlltool=$6 ar=$7 lld_link=$8 readobj=$9
+mode=$1 src=$2 import_list=$3 work=$4 clangxx=$5 nm=$6 dlltool=$7 ar=$8 lld_link=$9 readobj=${10}
 fail=0
 problem() { echo "msvc check: $*" >&2; fail=1; }
 die() { echo "msvc check: $*" >&2; exit 1; }
 
 # The five names, from the list every check of the module's imports shares.
-expected=$(sed -n 's/^hook //p' "$src/tests/module_imports.txt" | sort)
+expected=$(sed -n 's/^hook //p' "$import_list" | sort)
 # MSVC reaches a dllimport function through its import pointer, __imp_ and the name.
-expected_imp=$(sed -n 's/^hook /__imp_/p' "$src/tests/module_imports.txt" | sort)
+expected_imp=$(sed -n 's/^hook /__imp_/p' "$import_list" | sort)
 
 mkdir -p "$work"
 obj=$work/hook_calls.obj

@@ -1,5 +1,6 @@
 // The color cycler: the interval by speed, the random channels and the repaint step.
 #include "color/color_cycle.h"
+#include "color/color_random.h"
 
 #include <cmath>
 #include <limits>

@@ -3,6 +3,7 @@
 #include "plugin/frame_loop.h"
 
 #include "color/color_cycle.h"
+#include "color/color_random.h"
 
 #include "plugin_test.h"
 

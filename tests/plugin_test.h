@@ -5,7 +5,7 @@
 
 #include "fake_host.h"
 #include "native_hashes.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 constexpr short kKeyDown = static_cast<short>(0x8000);
 

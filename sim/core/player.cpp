@@ -149,7 +149,10 @@ void Player::play(const Scenario& scenario) {
             case K::Garbage:
             case K::GarbageVary:
                 world_.garbage = static_cast<std::uint32_t>(e.number);
-                world_.garbageVaries = e.kind == K::GarbageVary;
+                world_.garbageSequence.reset();
+                if (e.kind == K::GarbageVary) {
+                    world_.garbageSequence.emplace(e.number);
+                }
                 world_.note((e.kind == K::Garbage ? "upper halves " : "upper halves vary from ") +
                             formatHex(e.number));
                 break;

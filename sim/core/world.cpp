@@ -112,8 +112,8 @@ NativeSlot* World::nativeCall() {
     }
     inCall_ = false;
     // The game leaves the upper half of a 32-bit answer undefined.
-    if (garbageVaries) {
-        garbage = garbage * 1664525u + 1013904223u;
+    if (garbageSequence) {
+        garbage = static_cast<std::uint32_t>(garbageSequence->next() >> 32);
     }
     result_[0] = static_cast<NativeSlot>(garbage) << 32;
     dispatch();

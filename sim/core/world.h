@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/format.h"
+#include "seeded_random.h"
 
 namespace sim {
 
@@ -68,10 +69,10 @@ public:
     int ped = kPed;
     int vehicle = kVehicle;
     CustomRule customRule = CustomRule::Game;
-    // The upper half of every native's answer: this pattern, or, when it varies, the next of a
-    // sequence that it seeds, one step per call.
+    // The upper half of every native's answer: this pattern, or, while a sequence is set, its next
+    // draw, one per call.
     std::uint32_t garbage = kGarbage;
-    bool garbageVaries = false;
+    std::optional<SeededRandom> garbageSequence;
 
     // The car: stock colors until the plug-in sets custom ones.
     Rgb primary{70, 74, 80};

@@ -5,36 +5,11 @@
 #include <limits>
 
 #include "core/scenario.h"
+#include "seeded_random.h"
 
 namespace sim {
 
 namespace {
-
-// splitmix64: a few lines of integer arithmetic, so the same seed draws the same on any machine
-// and with any standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // From `low` to `high`, both included.
-    std::uint64_t between(std::uint64_t low, std::uint64_t high) {
-        return low + next() % (high - low + 1);
-    }
-    bool chance(unsigned percent) { return next() % 100 < percent; }
-    template <typename T, std::size_t N>
-    const T& pick(const T (&items)[N]) {
-        return items[next() % N];
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 // How long a frame lasts: `fps N` or `step N`.
 struct FrameMode {
@@ -48,7 +23,7 @@ class Drive {
 public:
     Drive(std::uint64_t seed, std::uint64_t lengthMs) : random(seed), length_(lengthMs) {}
 
-    Random random;
+    SeededRandom random;
     std::string text;
     bool inCar = false, keyDown = false, gameInFront = true;
     std::uint64_t ped = World::kPed, vehicle = World::kVehicle;
@@ -142,7 +117,7 @@ private:
 
 // A speed as the game may report it: mostly driving speeds, some around the speed from which
 // every frame repaints, and the readings that are not a plain speed at all.
-std::string speedText(Random& random) {
+std::string speedText(SeededRandom& random) {
     const std::uint64_t kind = random.between(0, 9);
     if (kind < 5) {
         return formatFloat(static_cast<float>(random.between(0, 60000)) / 1000.0f);
@@ -159,7 +134,7 @@ std::string speedText(Random& random) {
 }
 
 // A handle the game could give, often with the top bit set, never 0 nor `other`'s.
-std::uint64_t handle(Random& random, std::uint64_t fallback, std::uint64_t other) {
+std::uint64_t handle(SeededRandom& random, std::uint64_t fallback, std::uint64_t other) {
     const std::uint64_t kind = random.between(0, 4);
     std::uint64_t value = kind == 0   ? 0xFFFFFFFFull
                           : kind == 1 ? random.between(1, 0xFFFFFFFFull)
@@ -235,7 +210,7 @@ void newFrameMode(Drive& d) {
 }
 
 void tickJump(Drive& d) {
-    Random& r = d.random;
+    SeededRandom& r = d.random;
     const std::uint64_t kind = r.between(0, 5);
     d.jump(kind == 0   ? d.tick + static_cast<Tick>(r.between(1, 5000))
            : kind == 1 ? d.tick - static_cast<Tick>(r.between(1, 3000))
@@ -265,7 +240,7 @@ void holdAcrossWindows(Drive& d) {
 }
 
 void hostAnswers(Drive& d) {
-    Random& r = d.random;
+    SeededRandom& r = d.random;
     switch (r.between(0, 2)) {
         case 0: {
             const char* const rules[] = {"true", "false", "game"};
@@ -294,7 +269,7 @@ void hostAnswers(Drive& d) {
 
 // One episode of the drive, drawn by weight.
 void episode(Drive& d) {
-    Random& r = d.random;
+    SeededRandom& r = d.random;
     const std::uint64_t roll = r.between(0, 99);
     if (roll < 20) {
         d.run(r.between(50, 3000));
@@ -340,7 +315,7 @@ std::string generateScenario(std::uint64_t seed, std::uint64_t lengthMs) {
     Drive d(seed, std::min(lengthMs, kScenarioMaxMs));
     d.line("# generated from seed " + std::to_string(seed) + ", " + std::to_string(lengthMs) +
            " ms");
-    Random& r = d.random;
+    SeededRandom& r = d.random;
     // Often started just before the tick wraps, as on a machine up for 49.7 days.
     const std::uint64_t start = r.between(0, 9);
     if (start < 5) {

@@ -8,7 +8,7 @@
 #include "host/script_hook.h"
 #include "host/system.h"
 #include "plugin/frame_loop.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 namespace {
 

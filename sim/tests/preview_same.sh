@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The preview's timeline is the same whether the default drive runs natively or under Wine, and
 # docs/preview.svg is the picture the default drive under Wine draws now.
-# Usage: preview_same.sh PREVIEW_SCRIPT OUT_DIR DOCS_PREVIEW
+# Usage: preview_same.sh OUT_DIR DOCS_PREVIEW PREVIEW_COMMAND...
+#   PREVIEW_COMMAND: scripts/preview with the programs it is to play (--sim, --host, --module)
 set -u
-preview=$1 out=$2 docs=$3
+out=$1 docs=$2
+shift 2
+preview=("$@")
 mkdir -p "$out"
-"$preview" --native --timeline "$out/native.timeline" --svg "$out/native.svg" --screen "$out/native.screen.svg" >/dev/null \
+"${preview[@]}" --native --timeline "$out/native.timeline" --svg "$out/native.svg" --screen "$out/native.screen.svg" >/dev/null \
     || { echo "preview --native failed"; exit 1; }
-"$preview" --timeline "$out/wine.timeline" --svg "$out/wine.svg" --screen "$out/wine.screen.svg" >/dev/null \
+"${preview[@]}" --timeline "$out/wine.timeline" --svg "$out/wine.svg" --screen "$out/wine.screen.svg" >/dev/null \
     || { echo "preview under Wine failed"; exit 1; }
 if ! cmp -s "$out/native.timeline" "$out/wine.timeline"; then
     echo "the timelines differ:"

@@ -3,9 +3,12 @@
 # 200 KB, nothing but discrete SMIL steps on one looping clock, the car's colors stepping exactly
 # at the run's repaints and the message exactly in the frames that drew it (both read from the
 # same run's call log); the same picture from the native build; and docs/screen.svg up to date.
-# Usage: screen_check.sh PREVIEW_SCRIPT DOCS_SCREEN OUT_DIR
+# Usage: screen_check.sh DOCS_SCREEN OUT_DIR PREVIEW_COMMAND...
+#   PREVIEW_COMMAND: scripts/preview with the programs it is to play (--sim, --host, --module)
 set -u
-preview=$1 docs=$2 out=$3
+docs=$1 out=$2
+shift 2
+preview=("$@")
 mkdir -p "$out"
 screen=$out/wine.screen.svg log=$out/wine.log
 failed=0
@@ -16,7 +19,7 @@ difference() {
         | awk -F'|' '$1 != $2 { print "  the run: [" $1 "], the picture: [" $2 "]"; exit }'
 }
 
-"$preview" --log "$log" --svg "$out/wine.svg" --screen "$screen" >/dev/null \
+"${preview[@]}" --log "$log" --svg "$out/wine.svg" --screen "$screen" >/dev/null \
     || { echo "screen: the default drive under Wine failed"; exit 1; }
 xmllint --noout "$screen" || { echo "screen: $screen is not well-formed XML"; exit 1; }
 
@@ -93,7 +96,7 @@ for message in "${messages[@]}"; do
     fi
 done
 
-"$preview" --native --svg "$out/native.svg" --screen "$out/native.screen.svg" >/dev/null \
+"${preview[@]}" --native --svg "$out/native.svg" --screen "$out/native.screen.svg" >/dev/null \
     || bad "the default drive through the native build failed"
 cmp -s "$out/native.screen.svg" "$screen" || bad "the native build draws another picture than the module under Wine"
 cmp -s "$docs" "$screen" \

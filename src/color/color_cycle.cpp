@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "color/color_random.h"
 #include "host/native_call.h"
-#include "plugin/out_of_line.h"
+#include "state/out_of_line.h"
+#include "state/plugin_state.h"
 
 namespace {
 

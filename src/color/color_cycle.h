@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "plugin/plugin_state.h"
-
 // Milliseconds between repaints at this speed: 900 at rest, 0 from about 38.53 on, and 0 for any
 // speed whose square root is not a number or is too large.
 std::int32_t colorIntervalForSpeed(float speed);

@@ -3,13 +3,10 @@
 
 #include <cstdint>
 
-// Exactly this recurrence, whatever generator the platform offers, so the colors are the same
-// on every machine.
-struct ColorRandom {
-    std::uint32_t state = 1;
-};
+#include "state/plugin_state.h"
 
-// One draw: a value from 0 to 32767.
+// One draw: a value from 0 to 32767. Exactly this recurrence, whatever generator the platform
+// offers, so the colors are the same on every machine.
 inline std::uint32_t drawColorRandom(ColorRandom& random) {
     random.state = random.state * 214013u + 2531011u;
     return (random.state >> 16) & 0x7FFFu;

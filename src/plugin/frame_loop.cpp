@@ -4,8 +4,8 @@
 #include "color/color_cycle.h"
 #include "host/script_hook.h"
 #include "host/system.h"
-#include "plugin/out_of_line.h"
-#include "plugin/plugin_state.h"
+#include "state/out_of_line.h"
+#include "state/plugin_state.h"
 #include "status/status_text.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The host functions bound at link time to the checking host, and frames run by calling the
 // plug-in's runFrame directly, so its state can be checked as well as its calls.
-#include "fuzz/native_frames.h"
+#include "native_frames.h"
 
 #include "host/script_hook.h"
 #include "plugin/frame_loop.h"
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 namespace check {
 

@@ -1,5 +1,5 @@
 // The plug-in's state record, zero, false and empty at load.
-#include "plugin/plugin_state.h"
+#include "state/plugin_state.h"
 
 PluginState gPlugin;
 

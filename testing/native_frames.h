@@ -1,7 +1,7 @@
 // Frames of the plug-in's own sources, linked into this process, under the checking host.
 #pragma once
 
-#include "fuzz/frame_check.h"
+#include "frame_check.h"
 
 namespace check {
 

@@ -1,6 +1,6 @@
 // The hostile host's side of the host functions, the trace of one frame, and the model that
 // checks it.
-#include "fuzz/frame_check.h"
+#include "frame_check.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,8 @@
 #include <initializer_list>
 
 #include "host/native_call.h"
-#include "tests/native_hashes.h"
+#include "native_hashes.h"
+#include "seeded_random.h"
 
 namespace {
 
@@ -117,16 +118,10 @@ Event& record(Kind kind) {
     return event;
 }
 
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
 // The low half the world gives for a query; garbage for natives whose result is unused.
 NativeSlot answerFor(NativeHash hash, int index) {
-    const std::uint64_t garbage = mix(gInput.upperSeed ^ (static_cast<std::uint64_t>(index) << 40));
+    const std::uint64_t garbage =
+        mixBits(gInput.upperSeed ^ (static_cast<std::uint64_t>(index) << 40));
     std::uint32_t low;
     switch (hash) {
         case PLAYER_PED_ID:
