@@ -6,22 +6,34 @@
 #include <map>
 
 #include "core/svg.h"
+#include "interval_oracle.h"
 
 namespace sim {
 
 namespace {
 
-// The interval the plug-in's rule gives for a speed, shown beside each repaint.
-int ruleInterval(float speed) {
-    const double shrink = std::sqrt(static_cast<double>(speed)) * 145.0;
-    return shrink < 900.0 ? 900 - static_cast<int>(shrink) : 0;
+// The slowest speed at which every frame repaints, and how the picture and the summary write it.
+float everyFrameSpeed() {
+    static const float speed = check::everyFrameSpeed();
+    return speed;
 }
 
-constexpr double kEveryFrameSpeed = 38.5256;
+const std::string& everyFrameText() {
+    static const std::string text = formatFixed(everyFrameSpeed(), 4);
+    return text;
+}
 
-// Speed bands for the summary, in order.
-const char* const kBands[] = {"at rest", "0-10",  "10-20",          "20-30",
-                              "30-38.5", "38.5+", "NaN or negative"};
+// Speed bands for the summary, in order; the last plain band ends where every frame repaints.
+const std::string& bandName(int band) {
+    static const std::string names[] = {"at rest",
+                                        "0-10",
+                                        "10-20",
+                                        "20-30",
+                                        "30-" + everyFrameText(),
+                                        everyFrameText() + "+",
+                                        "NaN or negative"};
+    return names[band];
+}
 
 int bandOf(float speed) {
     if (std::isnan(speed) || speed < 0) {
@@ -30,7 +42,7 @@ int bandOf(float speed) {
     if (speed == 0) {
         return 0;
     }
-    if (speed >= kEveryFrameSpeed) {
+    if (speed >= everyFrameSpeed()) {
         return 5;
     }
     return speed < 10 ? 1 : speed < 20 ? 2 : speed < 30 ? 3 : 4;
@@ -161,7 +173,7 @@ std::string timeline(const PreviewInput& in, bool swatches) {
     for (const Window& w : ignoredPresses(frames)) {
         std::string text = "F12 down, game not in front: ignored";
         if (w.last > w.first) {
-            text += ", held for " + std::to_string(w.last - w.first + 1) + " frames to " +
+            text += ", held for " + countOf(w.last - w.first + 1, "frame") + " to " +
                     seconds(frames[w.last].timeMs);
         }
         items.push_back({frames[w.first].timeMs, 1, text, -1});
@@ -170,7 +182,7 @@ std::string timeline(const PreviewInput& in, bool swatches) {
         const FrameRecord& first = frames[w.first];
         items.push_back({first.timeMs, 1,
                          "message \"" + *first.text + "\", shown in " +
-                             std::to_string(w.last - w.first + 1) + " frames to " +
+                             countOf(w.last - w.first + 1, "frame") + " to " +
                              seconds(frames[w.last].timeMs),
                          -1});
     }
@@ -180,7 +192,7 @@ std::string timeline(const PreviewInput& in, bool swatches) {
         }
         std::string text = "repaint  primary " + colorText(*f.primary, swatches) + "  secondary ";
         text += f.secondary ? colorText(*f.secondary, swatches) : std::string("unchanged");
-        text += "  interval " + std::to_string(ruleInterval(f.speed)) + " ms at speed " +
+        text += "  interval " + std::to_string(check::expectedInterval(f.speed)) + " ms at speed " +
                 formatFloat(f.speed);
         items.push_back({f.timeMs, 2, text, bandOf(f.speed)});
     }
@@ -205,8 +217,8 @@ std::string timeline(const PreviewInput& in, bool swatches) {
             const std::uint64_t from = items[i + shown - 1].timeMs;
             const std::uint64_t to = items[end - 1].timeMs;
             const std::size_t rest = end - i - shown;
-            out += pad("", 10) + "  ... " + std::to_string(rest) + " more repaints (speed " +
-                   kBands[items[i].band] + "), every " +
+            out += pad("", 10) + "  ... " + countOf(rest, "more repaint") + " (speed " +
+                   bandName(items[i].band) + "), every " +
                    formatFixed(static_cast<double>(to - from) / rest, 1) + " ms on average, to " +
                    seconds(to) + "\n";
         }
@@ -222,14 +234,16 @@ std::string summary(const PreviewInput& in) {
         byBand[g.band].first += g.ms;
         ++byBand[g.band].second;
     }
-    std::string out = "summary: " + std::to_string(in.world.repaints()) + " repaints in " +
-                      std::to_string(in.world.frames().size()) + " frames, " +
-                      std::to_string(windows.size()) + " messages; mean interval by speed (m/s):";
+    std::string out = "summary: " + countOf(in.world.repaints(), "repaint") + " in " +
+                      countOf(in.world.frames().size(), "frame") + ", " +
+                      countOf(windows.size(), "message") +
+                      "; mean gap between repaints by speed (m/s), each gap counted at the speed "
+                      "of the repaint that ends it:";
     if (byBand.empty()) {
         out += " none measured";
     }
     for (const auto& [band, total] : byBand) {
-        out += std::string(" ") + kBands[band] + " " +
+        out += " " + bandName(band) + " " +
                formatFixed(static_cast<double>(total.first) / total.second, 1) + " ms (" +
                std::to_string(total.second) + ")";
         out += band == byBand.rbegin()->first ? "" : ",";
@@ -375,7 +389,7 @@ std::string svgPicture(const PreviewInput& in) {
 
     // Above this speed the car is repainted on every frame.
     s += "<line x1=\"" + formatFixed(left, 0) + "\" x2=\"" + formatFixed(right, 0) + "\" y1=\"" +
-         y(kEveryFrameSpeed) + "\" y2=\"" + y(kEveryFrameSpeed) +
+         y(everyFrameSpeed()) + "\" y2=\"" + y(everyFrameSpeed()) +
          "\" stroke=\"#c0392b\" stroke-dasharray=\"6 4\"/>\n";
 
     // The speed curve, broken where the speed is not a plain number; those frames get a cross.
@@ -456,7 +470,7 @@ std::string svgPicture(const PreviewInput& in) {
     legend("<line x1=\"" + formatFixed(lx, 0) + "\" x2=\"" + formatFixed(lx + 20, 0) + "\" y1=\"" +
                formatFixed(ly, 0) + "\" y2=\"" + formatFixed(ly, 0) +
                "\" stroke=\"#c0392b\" stroke-dasharray=\"6 4\"/>\n",
-           "repaint on every frame above 38.5 m/s", 300);
+           "repaint on every frame from " + everyFrameText() + " m/s", 300);
     if (crossed) {
         legend("<text x=\"" + formatFixed(lx + 10, 0) + "\" y=\"" + formatFixed(ly + 4, 0) +
                    "\" text-anchor=\"middle\" fill=\"#c0392b\" font-weight=\"bold\">x</text>\n",
