@@ -93,11 +93,6 @@ std::vector<Window> stretches(const std::vector<FrameRecord>& frames, Pred in) {
     return out;
 }
 
-// The module asked which window was in front and was told that it was not the game's.
-bool toldNotInFront(const FrameRecord& f) {
-    return f.toldGameInFront && !*f.toldGameInFront;
-}
-
 // What became of a press of F12, by what the module was told in the first frame that saw it.
 enum class Fate {
     Seen,     // the game in front: the module went on to its debounce
@@ -134,17 +129,17 @@ KeyHistory keyHistory(const PreviewInput& in) {
                          [](const Marker& m) { return m.kind == Marker::Kind::Release; });
         Fate fate = Fate::Unseen;
         if (frame < frames.size() && (release == markers.end() || release->frame > frame)) {
-            fate = toldNotInFront(frames[frame]) ? Fate::Ignored : Fate::Seen;
+            fate = ignoredFrame(frames[frame]) ? Fate::Ignored : Fate::Seen;
             firstSeenBy[frame].push_back(out.presses.size());
         }
         out.presses.push_back({markers[i].timeMs, fate, {frame, frame}});
     }
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (!toldNotInFront(frames[i])) {
+        if (!ignoredFrame(frames[i])) {
             continue;
         }
         Window w{i, i};
-        while (w.last + 1 < frames.size() && toldNotInFront(frames[w.last + 1]) &&
+        while (w.last + 1 < frames.size() && ignoredFrame(frames[w.last + 1]) &&
                firstSeenBy[w.last + 1].empty()) {
             ++w.last;
         }
@@ -237,17 +232,22 @@ std::vector<Gap> repaintGaps(const PreviewInput& in, const std::vector<Window>& 
 
 }  // namespace
 
-std::string timeline(const PreviewInput& in, bool swatches) {
-    const std::vector<FrameRecord>& frames = in.world.frames();
-    const std::vector<Window> windows = messageWindows(frames);
+bool ignoredFrame(const FrameRecord& frame) {
+    return frame.toldGameInFront && !*frame.toldGameInFront;
+}
 
-    // Everything that happens, in time order; at equal times scenario events come first.
-    struct Item {
-        std::uint64_t timeMs;
-        int order;
-        std::string text;
-        int band;  // repaints only, else -1
-    };
+namespace {
+
+// Everything that happens, in time order; at equal times scenario events come first.
+struct Item {
+    std::uint64_t timeMs;
+    int order;
+    std::string text;
+    int band;  // repaints only, else -1
+};
+
+std::vector<Item> timelineItems(const PreviewInput& in, bool swatches) {
+    const std::vector<FrameRecord>& frames = in.world.frames();
     std::vector<Item> items;
     const KeyHistory keys = keyHistory(in);
     std::size_t press = 0;
@@ -263,7 +263,7 @@ std::string timeline(const PreviewInput& in, bool swatches) {
         items.push_back({frames[w.first].timeMs, 1,
                          "F12 still down, game not in front: ignored" + heldText(w, frames), -1});
     }
-    for (const Window& w : windows) {
+    for (const Window& w : messageWindows(frames)) {
         const FrameRecord& first = frames[w.first];
         items.push_back({first.timeMs, 1,
                          "message \"" + *first.text + "\", shown in " +
@@ -284,7 +284,13 @@ std::string timeline(const PreviewInput& in, bool swatches) {
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.order < b.order;
     });
+    return items;
+}
 
+}  // namespace
+
+std::string timeline(const PreviewInput& in, bool swatches) {
+    const std::vector<Item> items = timelineItems(in, swatches);
     // Runs of repaints in one speed band show their first two, then one line for the rest.
     std::string out = in.title + "\n";
     for (std::size_t i = 0; i < items.size();) {
@@ -420,11 +426,11 @@ void seatStrip(Chart& c) {
 // the game is not in front.
 void keyStrip(Chart& c) {
     c.label(c.keyY + 8, "F12 down", "11");
-    for (const Window& w : stretches(
-             c.frames, [](const FrameRecord& f) { return f.f12Down && !toldNotInFront(f); })) {
+    for (const Window& w :
+         stretches(c.frames, [](const FrameRecord& f) { return f.f12Down && !ignoredFrame(f); })) {
         c.rect(c.x(c.fromMs(w)), c.keyY, c.span(c.fromMs(w), c.toMs(w)), c.stripH, "fill=\"#555\"");
     }
-    for (const Window& w : stretches(c.frames, toldNotInFront)) {
+    for (const Window& w : stretches(c.frames, ignoredFrame)) {
         c.rect(c.x(c.fromMs(w)), c.keyY + 0.5, c.span(c.fromMs(w), c.toMs(w)), c.stripH - 1,
                "fill=\"#fff\" stroke=\"#222\"");
     }

@@ -15,6 +15,10 @@ struct PreviewInput {
     std::string title;  // e.g. the scenario's name and how it was played
 };
 
+// The module asked which window was in front and was told that it was not the game's: the frame
+// ignores F12, whether pressed in it or held from before.
+bool ignoredFrame(const FrameRecord& frame);
+
 // One event a line; `swatches` adds true-color blocks before each color.
 std::string timeline(const PreviewInput& in, bool swatches);
 // Repaints, frames and the mean interval per speed band, on one line.
