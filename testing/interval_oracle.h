@@ -1,6 +1,8 @@
-// The wait between two repaints that a speed should give, written apart from the plug-in's own
-// rule on purpose: a check that shared the plug-in's code would agree with any fault in it.
+// The interval each speed should give, written apart from the plug-in's own rule on purpose.
 #pragma once
+
+// A check that shared the plug-in's code would agree with any fault in it, so this is not the
+// plug-in's colorIntervalForSpeed and must not become it.
 
 #include <cmath>
 #include <cstdint>

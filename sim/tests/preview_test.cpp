@@ -1,5 +1,4 @@
-// What a person reads of a run: each press of F12 told by what the module saw of it, the summary's
-// counts and speed bands, and the picture's marks for presses and messages.
+// What a person reads of a run: presses judged by what the module saw, counts, bands and marks.
 #include "core/preview.h"
 
 #include <gtest/gtest.h>
