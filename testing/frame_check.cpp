@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "host/native_call.h"
+#include "interval_oracle.h"
 #include "native_hashes.h"
 #include "seeded_random.h"
 
@@ -163,18 +164,6 @@ struct Model {
 
 Model gModel;
 
-// 900 ms at rest, minus 145 per unit of the square root of the speed, in double precision,
-// never below 0; NaN (negative speeds) and infinity give 0.
-std::int32_t expectedInterval(std::uint32_t speedBits) {
-    float speed;
-    std::memcpy(&speed, &speedBits, sizeof speed);
-    const double shrink = std::sqrt(static_cast<double>(speed)) * 145.0;
-    if (std::isnan(shrink) || shrink >= 900.0) {
-        return 0;
-    }
-    return 900 - static_cast<std::int32_t>(shrink);
-}
-
 std::int64_t nextChannel() {
     gModel.random = gModel.random * 214013u + 2531011u;
     return ((gModel.random >> 16) & 0x7FFF) % 255;
@@ -286,7 +275,9 @@ check::FrameOutcome checkFrame() {
             low(walk.native(PLAYER_PED_ID, {}, "the color step does not start with the player"));
         const std::uint32_t speed =
             low(walk.native(GET_ENTITY_SPEED, {ped}, "the color step does not read the speed"));
-        const std::int32_t interval = expectedInterval(speed);
+        float speedValue;
+        std::memcpy(&speedValue, &speed, sizeof speedValue);
+        const std::int32_t interval = check::expectedInterval(speedValue);
         outcome.interval = interval;
         const Tick now = walk.tick("the color step does not read the tick after the speed");
         if (static_cast<Tick>(now - gModel.lastColorChange) > static_cast<Tick>(interval)) {

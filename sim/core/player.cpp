@@ -12,7 +12,7 @@ std::string colorText(const Rgb& c) {
 }  // namespace
 
 void Player::mark(Marker::Kind kind, const std::string& text) {
-    markers_.push_back({kind, world_.timeMs, text});
+    markers_.push_back({kind, world_.timeMs, text, world_.frames().size()});
     world_.note(text);
 }
 

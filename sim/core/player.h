@@ -24,6 +24,7 @@ struct Marker {
     Kind kind;
     std::uint64_t timeMs;
     std::string text;
+    std::size_t frame = 0;  // how many frames had run: the next frame is the first after it
 };
 
 // The run went wrong: an expectation failed, the script returned or broke the host contract.

@@ -15,11 +15,17 @@ struct PreviewInput {
     std::string title;  // e.g. the scenario's name and how it was played
 };
 
+// The module asked which window was in front and was told that it was not the game's: the frame
+// ignores F12, whether pressed in it or held from before.
+bool ignoredFrame(const FrameRecord& frame);
+
 // One event a line; `swatches` adds true-color blocks before each color.
 std::string timeline(const PreviewInput& in, bool swatches);
-// Repaints, frames and the mean interval per speed band, on one line.
+// Repaints, frames, messages and the mean gap between repaints per speed band, on one line.
 std::string summary(const PreviewInput& in);
-// The car's colors as bands over time, the speed curve, message windows and F12 presses.
+// The car's colors as bands over time above the speed curve, with the seat, F12 held and each
+// press (filled: seen with the game in front, hollow: ignored, a grey ring: no frame saw it),
+// message windows, and grey where the game was not in front.
 std::string svgPicture(const PreviewInput& in);
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/preview.h"
 #include "core/svg.h"
 
 namespace sim {
@@ -271,29 +272,38 @@ std::string streaks() {
     return "<path d=\"" + d + "\" stroke=\"#fff\" stroke-opacity=\"0.3\" stroke-width=\"2\"/>";
 }
 
-}  // namespace
+// What the layers share: the run's frames, the loop they play on, and the SVG drawn so far.
+struct Screen {
+    const std::vector<FrameRecord>& frames;
+    Loop loop;
+    std::string svg;
 
-std::string screenPicture(const World& world, std::uint64_t endMs, const std::string& title) {
-    const std::vector<FrameRecord>& frames = world.frames();
-    const Loop loop{std::max<std::uint64_t>(endMs, 1),
-                    static_cast<int>(std::to_string(std::max<std::uint64_t>(endMs, 1)).size())};
-
-    // The car's colors: the stock ones a new world's car has, then every repaint, even one that
-    // gives the same color again.
-    const World stock;
-    Steps primary{{0, hexColor(stock.primary)}}, secondary{{0, hexColor(stock.secondary)}};
-    for (const FrameRecord& f : frames) {
-        if (f.primary) {
-            put(primary, f.timeMs, hexColor(*f.primary));
-        }
-        if (f.secondary) {
-            put(secondary, f.timeMs, hexColor(*f.secondary));
-        }
+    // A step for each frame where `value` changes.
+    Steps each(const std::function<std::string(const FrameRecord&)>& value) const {
+        return perFrame(frames, 0, value);
     }
+    // A group shown in the frames for which `when` holds; `id` names it for the tests.
+    void showWhen(const std::function<bool(const FrameRecord&)>& when, const std::string& content,
+                  const std::string& id = "") {
+        std::string group =
+            showing(loop, each([&](const FrameRecord& f) { return shown(when(f)); }), content);
+        if (!id.empty() && !group.empty()) {
+            group.insert(2, " id=\"" + id + "\"");
+        }
+        svg += group;
+    }
+};
 
-    // How far the car has gone, stepped 30 times a second. A speed the game would never report
-    // (NaN, infinite, negative) moves nothing.
-    Steps ground{{0, "0.0"}}, palmsShift{{0, "0.0"}}, skylineShift{{0, "0.0"}}, spokes{{0, "0"}};
+// How far the car has gone, stepped 30 times a second, as the shifts of the ground, the palms
+// and the skyline and the turn of the wheels. A speed the game would never report (NaN,
+// infinite, negative) moves nothing.
+struct Motion {
+    Steps ground{{0, "0.0"}}, palms{{0, "0.0"}}, skyline{{0, "0.0"}}, spokes{{0, "0"}};
+};
+
+Motion motionOf(const Screen& screen) {
+    const std::vector<FrameRecord>& frames = screen.frames;
+    Motion m;
     double metres = 0;
     std::optional<std::uint64_t> last;
     // A shift to the left by `px` modulo `period`; never "-0.0".
@@ -304,148 +314,245 @@ std::string screenPicture(const World& world, std::uint64_t endMs, const std::st
         const FrameRecord& f = frames[i];
         if (due(f.timeMs, kMotionStepsPerSecond, last)) {
             const double px = metres * kPxPerMetre;
-            change(ground, f.timeMs, shift(px, kGroundPeriod));
-            change(palmsShift, f.timeMs, shift(px * 0.45, 480));
-            change(skylineShift, f.timeMs, shift(px * 0.06, 960));
-            change(spokes, f.timeMs,
+            change(m.ground, f.timeMs, shift(px, kGroundPeriod));
+            change(m.palms, f.timeMs, shift(px * 0.45, 480));
+            change(m.skyline, f.timeMs, shift(px * 0.06, 960));
+            change(m.spokes, f.timeMs,
                    formatFixed(std::fmod(metres / kWheelRadiusM * 180 / kPi, 72), 0));
         }
-        const std::uint64_t next = i + 1 < frames.size() ? frames[i + 1].timeMs : loop.ms;
+        const std::uint64_t next = i + 1 < frames.size() ? frames[i + 1].timeMs : screen.loop.ms;
         if (std::isfinite(f.speed) && f.speed > 0) {
             metres += f.speed * static_cast<double>(next - f.timeMs) / 1000;
         }
     }
-    auto faster = [](const FrameRecord& f, float speed) {
-        return std::isfinite(f.speed) && f.speed > speed;
-    };
-    const Steps blurred =
-        perFrame(frames, 0, [&](const FrameRecord& f) { return shown(faster(f, kBlurSpeed)); });
-    const Steps sharp =
-        perFrame(frames, 0, [&](const FrameRecord& f) { return shown(!faster(f, kBlurSpeed)); });
-    const Steps streaking =
-        perFrame(frames, 0, [&](const FrameRecord& f) { return shown(faster(f, kStreakSpeed)); });
-    const Steps inCar =
-        perFrame(frames, 0, [](const FrameRecord& f) { return shown(f.inVehicle); });
-    const Steps onFoot =
-        perFrame(frames, 0, [](const FrameRecord& f) { return shown(!f.inVehicle); });
-    const Steps keyDown =
-        perFrame(frames, 0, [](const FrameRecord& f) { return shown(f.f12Down); });
+    return m;
+}
 
-    // The readouts, ten times a second: km/h, and the time since the run began.
-    const Steps speed = perFrame(frames, kReadoutStepsPerSecond, [](const FrameRecord& f) {
+bool faster(const FrameRecord& f, float speed) {
+    return std::isfinite(f.speed) && f.speed > speed;
+}
+
+// A group shifted left by its steps.
+std::string shifted(const Loop& loop, const Steps& shift, const std::string& content) {
+    return "<g transform=\"translate(" + shift[0].value + ")\">" +
+           animation(loop, "transform", shift, "translate") + content + "</g>\n";
+}
+
+// The sky, the skyline and the palms going by at their distances, the street, and the ground
+// with its marks and, at speed, streaks.
+void scenery(Screen& s, const Motion& m) {
+    s.svg += kSky;
+    s.svg += shifted(s.loop, m.skyline, skyline());
+    s.svg += shifted(s.loop, m.palms, palms());
+    s.svg += kStreet;
+    std::string ground = groundMarks();
+    ground +=
+        showing(s.loop, s.each([](const FrameRecord& f) { return shown(faster(f, kStreakSpeed)); }),
+                streaks());
+    s.svg += shifted(s.loop, m.ground, ground);
+}
+
+// The car: its shadow, the wheel wells, the body in the primary color with light and shade over
+// it, the parts in the secondary color, glass, lights and the driver while seated.
+void carBody(Screen& s) {
+    // The stock colors a new world's car has, then every repaint, even one that gives the same
+    // color again.
+    const World stock;
+    Steps primary{{0, hexColor(stock.primary)}}, secondary{{0, hexColor(stock.secondary)}};
+    for (const FrameRecord& f : s.frames) {
+        if (f.primary) {
+            put(primary, f.timeMs, hexColor(*f.primary));
+        }
+        if (f.secondary) {
+            put(secondary, f.timeMs, hexColor(*f.secondary));
+        }
+    }
+    std::string& out = s.svg;
+    out += "<ellipse cx=\"481\" cy=\"461\" rx=\"176\" ry=\"9\" fill=\"#000\" opacity=\"0.35\"/>\n";
+    out +=
+        "<g fill=\"#16181b\"><circle cx=\"392\" cy=\"436\" r=\"29\"/><circle cx=\"578\" "
+        "cy=\"436\" r=\"29\"/></g>\n";
+    out += "<g id=\"primary\" fill=\"" + primary[0].value + "\">" +
+           animation(s.loop, "fill", primary) + "<use xlink:href=\"#body\"/></g>\n";
+    out += "<use xlink:href=\"#body\" fill=\"url(#shade)\"/>\n";
+    out += "<g id=\"secondary\" fill=\"" + secondary[0].value + "\">" +
+           animation(s.loop, "fill", secondary) +
+           "<path d=\"M329 404H641L642 411H327Z\"/>"
+           "<path d=\"M334 390L338 374H374L376 380L352 381L346 390Z\"/>"
+           "<path d=\"M585 386L593 377L603 379L603 387L588 389Z\"/>"
+           "<path d=\"M422 438H548V444H422Z\"/></g>\n";
+    out +=
+        "<path d=\"M418 384C438 364 462 354 492 353C520 352 540 356 556 366L574 384Z\" "
+        "fill=\"url(#glass)\"/>\n";
+    out +=
+        "<path d=\"M336 391C420 384 560 384 628 393\" fill=\"none\" stroke=\"#fff\" "
+        "stroke-opacity=\"0.3\" stroke-width=\"2\"/>\n";
+    out +=
+        "<g fill=\"none\" stroke=\"#22262b\" stroke-width=\"2\"><path d=\"M500 353V384\" "
+        "stroke-width=\"5\"/><path d=\"M428 388L431 438M546 388L544 438\"/></g>\n";
+    out += "<rect x=\"440\" y=\"396\" width=\"18\" height=\"4\" rx=\"2\" fill=\"#22262b\"/>\n";
+    out += "<path d=\"M630 398L642 402L642 410L628 406Z\" fill=\"#fff4c2\"/>\n";
+    out += "<path d=\"M322 400L332 396L332 408L321 410Z\" fill=\"#d0312d\"/>\n";
+    s.showWhen([](const FrameRecord& f) { return f.inVehicle; },
+               "<path d=\"M462 384C462 374 466 368 474 368C482 368 486 374 486 384Z\" "
+               "fill=\"#11161b\" opacity=\"0.85\"/>");
+}
+
+// The wheels, turning with the distance gone; above kBlurSpeed the spokes would seem to stand or
+// turn back: the wheels blur instead.
+void wheels(Screen& s, const Motion& m) {
+    std::string& out = s.svg;
+    out +=
+        "<defs><g id=\"wheel\"><circle r=\"24\" fill=\"#1d1d20\"/><circle r=\"16\" "
+        "fill=\"#c3c8ce\"/>";
+    s.showWhen([](const FrameRecord& f) { return !faster(f, kBlurSpeed); },
+               "<g transform=\"rotate(0)\">" + animation(s.loop, "transform", m.spokes, "rotate") +
+                   "<path d=\"M-2 -15H2L2 -3H-2ZM12.9 -6.2L14.1 -2.4L2.8 0.9L1.6 -2.9ZM10.3 "
+                   "12.7L7 15L0.1 5.3L3.3 3ZM-7 15L-10.3 12.7L-3.3 3L-0.1 5.3ZM-14.1 -2.4L-12.9 "
+                   "-6.2L-1.6 -2.9L-2.8 0.9Z\" fill=\"#6f767f\"/></g>");
+    s.showWhen([](const FrameRecord& f) { return faster(f, kBlurSpeed); },
+               "<circle r=\"15\" fill=\"url(#blur)\"/><circle r=\"10\" fill=\"none\" "
+               "stroke=\"#7a8189\" stroke-width=\"2\" opacity=\"0.6\"/>");
+    out += "<circle r=\"4\" fill=\"#50565e\"/></g></defs>\n";
+    out +=
+        "<use xlink:href=\"#wheel\" x=\"392\" y=\"436\"/><use xlink:href=\"#wheel\" x=\"578\" "
+        "y=\"436\"/>\n";
+}
+
+// The player on foot, by the driver's door.
+void onFoot(Screen& s) {
+    s.showWhen([](const FrameRecord& f) { return !f.inVehicle; },
+               "<g><path d=\"M520 476V432H530V476ZM534 476V432H544V476Z\" fill=\"#2e3f5c\"/>"
+               "<path d=\"M518 436V392C518 384 524 380 532 380C540 380 546 384 546 392V436Z\" "
+               "fill=\"#e9e4da\"/><path d=\"M514 394L510 428H517L520 400ZM550 394L554 428H547L"
+               "544 400Z\" fill=\"#c79a74\"/><circle cx=\"532\" cy=\"366\" r=\"11\" "
+               "fill=\"#c79a74\"/><path d=\"M521 364C521 354 543 352 543 362C537 358 527 358 "
+               "521 364Z\" fill=\"#2b2118\"/><path d=\"M518 476H532V481H518ZM532 476H546V481H532"
+               "Z\" fill=\"#222\"/></g>");
+}
+
+// The message, centred, white with a black edge, in each frame that drew it.
+void message(Screen& s) {
+    std::map<std::string, bool> texts;
+    for (const FrameRecord& f : s.frames) {
+        if (f.text) {
+            texts[*f.text] = true;
+        }
+    }
+    for (const auto& entry : texts) {
+        const std::string& text = entry.first;
+        s.showWhen([&](const FrameRecord& f) { return f.text == text; },
+                   "<text x=\"480\" y=\"292\" font-family=\"Arial, Helvetica, DejaVu Sans, "
+                   "sans-serif\" font-size=\"26\" text-anchor=\"middle\" fill=\"#fff\" "
+                   "stroke=\"#000\" stroke-width=\"3\" stroke-linejoin=\"round\" "
+                   "paint-order=\"stroke\">" +
+                       xmlText(text) + "</text>");
+    }
+}
+
+// The clock at the top and the speed in km/h at the bottom right, ten times a second.
+void readouts(Screen& s) {
+    const Steps speed = perFrame(s.frames, kReadoutStepsPerSecond, [](const FrameRecord& f) {
         return std::isfinite(f.speed) && f.speed >= 0 ? std::to_string(std::lround(f.speed * 3.6))
                                                       : std::string("--");
     });
-    const Steps clock = perFrame(frames, kReadoutStepsPerSecond, [](const FrameRecord& f) {
+    const Steps clock = perFrame(s.frames, kReadoutStepsPerSecond, [](const FrameRecord& f) {
         const std::uint64_t tenths = f.timeMs / 100;
         const std::uint64_t seconds = tenths / 10 % 60;
         return std::to_string(tenths / 600) + ":" + (seconds < 10 ? "0" : "") +
                std::to_string(seconds) + "." + std::to_string(tenths % 10);
     });
+    s.svg +=
+        "<rect x=\"826\" y=\"20\" width=\"116\" height=\"38\" rx=\"8\" fill=\"#000\" "
+        "opacity=\"0.45\"/>\n";
+    s.svg += readout(s.loop, clock, 926, 47, 15,
+                     "font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"24\" "
+                     "fill=\"#fff\"");
+    s.svg +=
+        "<rect x=\"790\" y=\"460\" width=\"152\" height=\"62\" rx=\"10\" fill=\"#000\" "
+        "opacity=\"0.45\"/>\n";
+    s.svg += readout(s.loop, speed, 888, 505, 22,
+                     "font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"38\" "
+                     "font-weight=\"bold\" fill=\"#fff\"");
+    s.svg += "<text x=\"894\" y=\"504\" font-size=\"15\" fill=\"#e8e8e8\">km/h</text>\n";
+}
 
-    std::string s = "<!-- What the player sees of a run of the simulated game, in real time. -->\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-         "width=\"960\" height=\"540\" viewBox=\"0 0 960 540\" "
-         "font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n";
-    s += "<title>" + xmlText(title) + "</title>\n";
-    s += kSky;
-    s += "<g transform=\"translate(" + skylineShift[0].value + ")\">" +
-         animation(loop, "transform", skylineShift, "translate") + skyline() + "</g>\n";
-    s += "<g transform=\"translate(" + palmsShift[0].value + ")\">" +
-         animation(loop, "transform", palmsShift, "translate") + palms() + "</g>\n";
-    s += kStreet;
-    s += "<g transform=\"translate(" + ground[0].value + ")\">" +
-         animation(loop, "transform", ground, "translate") + groundMarks() +
-         showing(loop, streaking, streaks()) + "</g>\n";
+// The F12 key at the bottom left: up, lit while down, or struck through and labelled while the
+// module is told that the game is not in front and so ignores it.
+void key(Screen& s) {
+    s.svg +=
+        "<g font-size=\"15\" font-weight=\"bold\" text-anchor=\"middle\"><rect x=\"22\" "
+        "y=\"476\" width=\"58\" height=\"42\" rx=\"7\" fill=\"#2a2e35\" stroke=\"#9aa0a8\" "
+        "stroke-width=\"2\"/><text x=\"51\" y=\"503\" fill=\"#d5d9de\">F12</text>";
+    s.showWhen([](const FrameRecord& f) { return f.f12Down && !ignoredFrame(f); },
+               "<rect x=\"22\" y=\"478\" width=\"58\" height=\"42\" rx=\"7\" fill=\"#ffd54a\" "
+               "stroke=\"#fff\" stroke-width=\"2\"/><text x=\"51\" y=\"505\" "
+               "fill=\"#222\">F12</text>");
+    s.showWhen(ignoredFrame,
+               "<rect x=\"22\" y=\"478\" width=\"58\" height=\"42\" rx=\"7\" fill=\"#3a3e45\" "
+               "stroke=\"#6c727a\" stroke-width=\"2\"/><text x=\"51\" y=\"505\" "
+               "fill=\"#80868e\">F12</text><path d=\"M28 514L74 482\" stroke=\"#e0443a\" "
+               "stroke-width=\"4\" stroke-linecap=\"round\"/><rect x=\"90\" y=\"484\" "
+               "width=\"262\" height=\"28\" rx=\"6\" fill=\"#111\" opacity=\"0.88\"/><text "
+               "x=\"221\" y=\"503\" font-size=\"14\" font-weight=\"normal\" "
+               "fill=\"#fff\">ignored: the game is not in front</text>",
+               "key-ignored");
+    s.svg += "</g>\n";
+}
 
-    // The car: its shadow, the wheel wells, the body in the primary color with light and shade
-    // over it, the parts in the secondary color, glass, lights, and the wheels.
-    s += "<ellipse cx=\"481\" cy=\"461\" rx=\"176\" ry=\"9\" fill=\"#000\" opacity=\"0.35\"/>\n";
-    s += "<g fill=\"#16181b\"><circle cx=\"392\" cy=\"436\" r=\"29\"/><circle cx=\"578\" "
-         "cy=\"436\" r=\"29\"/></g>\n";
-    s += "<g id=\"primary\" fill=\"" + primary[0].value + "\">" + animation(loop, "fill", primary) +
-         "<use xlink:href=\"#body\"/></g>\n";
-    s += "<use xlink:href=\"#body\" fill=\"url(#shade)\"/>\n";
-    s += "<g id=\"secondary\" fill=\"" + secondary[0].value + "\">" +
-         animation(loop, "fill", secondary) +
-         "<path d=\"M329 404H641L642 411H327Z\"/>"
-         "<path d=\"M334 390L338 374H374L376 380L352 381L346 390Z\"/>"
-         "<path d=\"M585 386L593 377L603 379L603 387L588 389Z\"/>"
-         "<path d=\"M422 438H548V444H422Z\"/></g>\n";
-    s += "<path d=\"M418 384C438 364 462 354 492 353C520 352 540 356 556 366L574 384Z\" "
-         "fill=\"url(#glass)\"/>\n";
-    s += "<path d=\"M336 391C420 384 560 384 628 393\" fill=\"none\" stroke=\"#fff\" "
-         "stroke-opacity=\"0.3\" stroke-width=\"2\"/>\n";
-    s += "<g fill=\"none\" stroke=\"#22262b\" stroke-width=\"2\"><path d=\"M500 353V384\" "
-         "stroke-width=\"5\"/><path d=\"M428 388L431 438M546 388L544 438\"/></g>\n";
-    s += "<rect x=\"440\" y=\"396\" width=\"18\" height=\"4\" rx=\"2\" fill=\"#22262b\"/>\n";
-    s += "<path d=\"M630 398L642 402L642 410L628 406Z\" fill=\"#fff4c2\"/>\n";
-    s += "<path d=\"M322 400L332 396L332 408L321 410Z\" fill=\"#d0312d\"/>\n";
-    s += showing(loop, inCar,
-                 "<path d=\"M462 384C462 374 466 368 474 368C482 368 486 374 486 384Z\" "
-                 "fill=\"#11161b\" opacity=\"0.85\"/>");
-    s += "<defs><g id=\"wheel\"><circle r=\"24\" fill=\"#1d1d20\"/><circle r=\"16\" "
-         "fill=\"#c3c8ce\"/>";
-    s += showing(loop, sharp,
-                 "<g transform=\"rotate(0)\">" + animation(loop, "transform", spokes, "rotate") +
-                     "<path d=\"M-2 -15H2L2 -3H-2ZM12.9 -6.2L14.1 -2.4L2.8 0.9L1.6 -2.9ZM10.3 "
-                     "12.7L7 15L0.1 5.3L3.3 3ZM-7 15L-10.3 12.7L-3.3 3L-0.1 5.3ZM-14.1 -2.4L-12.9 "
-                     "-6.2L-1.6 -2.9L-2.8 0.9Z\" fill=\"#6f767f\"/></g>");
-    s += showing(loop, blurred,
-                 "<circle r=\"15\" fill=\"url(#blur)\"/><circle r=\"10\" fill=\"none\" "
-                 "stroke=\"#7a8189\" stroke-width=\"2\" opacity=\"0.6\"/>");
-    s += "<circle r=\"4\" fill=\"#50565e\"/></g></defs>\n";
-    s += "<use xlink:href=\"#wheel\" x=\"392\" y=\"436\"/><use xlink:href=\"#wheel\" x=\"578\" "
-         "y=\"436\"/>\n";
+// While another program's window, or none, is in front: the game dimmed, and over it a plain
+// window that belongs to no program in particular, or a note that no window is in front.
+void focus(Screen& s) {
+    const std::string dim = "<rect width=\"960\" height=\"540\" fill=\"#000\" opacity=\"0.5\"/>";
+    s.showWhen([](const FrameRecord& f) { return f.focus == Focus::Other; },
+               dim +
+                   "<g font-size=\"15\"><rect x=\"96\" y=\"36\" width=\"430\" height=\"226\" "
+                   "rx=\"6\" fill=\"#f4f5f7\" stroke=\"#5d636b\" stroke-width=\"2\"/><path "
+                   "d=\"M97 64V42C97 39 99 37 102 37H520C523 37 525 39 525 42V64Z\" "
+                   "fill=\"#cdd2d9\"/><text x=\"112\" y=\"56\" fill=\"#2b2f35\">Another "
+                   "program</text><g fill=\"#8d949c\"><rect x=\"462\" y=\"45\" width=\"14\" "
+                   "height=\"12\" rx=\"2\"/><rect x=\"482\" y=\"45\" width=\"14\" height=\"12\" "
+                   "rx=\"2\"/><rect x=\"502\" y=\"45\" width=\"14\" height=\"12\" "
+                   "rx=\"2\"/></g><text x=\"118\" y=\"100\" font-size=\"18\" "
+                   "fill=\"#2b2f35\">This window is in front, not the game.</text><g "
+                   "fill=\"#d5d9de\"><rect x=\"118\" y=\"122\" width=\"360\" height=\"10\" "
+                   "rx=\"3\"/><rect x=\"118\" y=\"144\" width=\"320\" height=\"10\" "
+                   "rx=\"3\"/><rect x=\"118\" y=\"166\" width=\"380\" height=\"10\" "
+                   "rx=\"3\"/><rect x=\"118\" y=\"188\" width=\"250\" height=\"10\" "
+                   "rx=\"3\"/><rect x=\"118\" y=\"210\" width=\"300\" height=\"10\" "
+                   "rx=\"3\"/></g></g>",
+               "focus-other");
+    s.showWhen([](const FrameRecord& f) { return f.focus == Focus::None; },
+               dim +
+                   "<rect x=\"300\" y=\"108\" width=\"360\" height=\"76\" rx=\"10\" fill=\"#111\" "
+                   "opacity=\"0.85\" stroke=\"#9aa0a8\"/><text x=\"480\" y=\"142\" "
+                   "font-size=\"22\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"#fff\">No "
+                   "window in front</text><text x=\"480\" y=\"168\" font-size=\"15\" "
+                   "text-anchor=\"middle\" fill=\"#d5d9de\">the game is not in front</text>",
+               "focus-none");
+}
 
-    // The player on foot, by the driver's door.
-    s += showing(loop, onFoot,
-                 "<g><path d=\"M520 476V432H530V476ZM534 476V432H544V476Z\" fill=\"#2e3f5c\"/>"
-                 "<path d=\"M518 436V392C518 384 524 380 532 380C540 380 546 384 546 392V436Z\" "
-                 "fill=\"#e9e4da\"/><path d=\"M514 394L510 428H517L520 400ZM550 394L554 428H547L"
-                 "544 400Z\" fill=\"#c79a74\"/><circle cx=\"532\" cy=\"366\" r=\"11\" "
-                 "fill=\"#c79a74\"/><path d=\"M521 364C521 354 543 352 543 362C537 358 527 358 "
-                 "521 364Z\" fill=\"#2b2118\"/><path d=\"M518 476H532V481H518ZM532 476H546V481H532"
-                 "Z\" fill=\"#222\"/></g>");
+}  // namespace
 
-    // The readouts: the clock at the top, the speed at the bottom right, the key at the left.
-    s += "<rect x=\"826\" y=\"20\" width=\"116\" height=\"38\" rx=\"8\" fill=\"#000\" "
-         "opacity=\"0.45\"/>\n";
-    s += readout(loop, clock, 926, 47, 15,
-                 "font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"24\" "
-                 "fill=\"#fff\"");
-    s += "<rect x=\"790\" y=\"460\" width=\"152\" height=\"62\" rx=\"10\" fill=\"#000\" "
-         "opacity=\"0.45\"/>\n";
-    s += readout(loop, speed, 888, 505, 22,
-                 "font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"38\" "
-                 "font-weight=\"bold\" fill=\"#fff\"");
-    s += "<text x=\"894\" y=\"504\" font-size=\"15\" fill=\"#e8e8e8\">km/h</text>\n";
-    s += "<g font-size=\"15\" font-weight=\"bold\" text-anchor=\"middle\"><rect x=\"22\" "
-         "y=\"476\" width=\"58\" height=\"42\" rx=\"7\" fill=\"#2a2e35\" stroke=\"#9aa0a8\" "
-         "stroke-width=\"2\"/><text x=\"51\" y=\"503\" fill=\"#d5d9de\">F12</text>";
-    s += showing(loop, keyDown,
-                 "<rect x=\"22\" y=\"478\" width=\"58\" height=\"42\" rx=\"7\" fill=\"#ffd54a\" "
-                 "stroke=\"#fff\" stroke-width=\"2\"/><text x=\"51\" y=\"505\" "
-                 "fill=\"#222\">F12</text>");
-    s += "</g>\n";
-
-    // The message, centred, white with a black edge, in each frame that drew it.
-    std::map<std::string, Steps> messages;
-    for (const FrameRecord& f : frames) {
-        if (f.text) {
-            messages[*f.text];
-        }
-    }
-    for (auto& [text, steps] : messages) {
-        steps = perFrame(frames, 0, [&](const FrameRecord& f) { return shown(f.text == text); });
-        s += showing(loop, steps,
-                     "<text x=\"480\" y=\"292\" font-family=\"Arial, Helvetica, DejaVu Sans, "
-                     "sans-serif\" font-size=\"26\" text-anchor=\"middle\" fill=\"#fff\" "
-                     "stroke=\"#000\" stroke-width=\"3\" stroke-linejoin=\"round\" "
-                     "paint-order=\"stroke\">" +
-                         xmlText(text) + "</text>");
-    }
-    return s + "</svg>\n";
+std::string screenPicture(const World& world, std::uint64_t endMs, const std::string& title) {
+    const std::uint64_t loopMs = std::max<std::uint64_t>(endMs, 1);
+    Screen s{world.frames(), {loopMs, static_cast<int>(std::to_string(loopMs).size())}, ""};
+    s.svg = "<!-- What the player sees of a run of the simulated game, in real time. -->\n";
+    s.svg +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"960\" height=\"540\" viewBox=\"0 0 960 540\" "
+        "font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\">\n";
+    s.svg += "<title>" + xmlText(title) + "</title>\n";
+    const Motion motion = motionOf(s);
+    scenery(s, motion);
+    carBody(s);
+    wheels(s, motion);
+    onFoot(s);
+    message(s);
+    focus(s);
+    readouts(s);
+    key(s);
+    return s.svg + "</svg>\n";
 }
 
 }  // namespace sim

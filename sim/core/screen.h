@@ -8,9 +8,11 @@
 namespace sim {
 
 // A 16:9 screen: the car from the side in each repaint's colors on a road that moves at its
-// speed, the message while it shows, a speed readout, the clock and the F12 key. Discrete SMIL
-// steps only (no script, no CSS, nothing outside the file), so it plays in a browser and on a
-// README's page. `endMs` is where the run ends and the loop starts again.
+// speed, the message while it shows, a speed readout, the clock and the F12 key; while another
+// program's window, or none, is in front, the game dimmed under it and the key drawn as ignored
+// in the frames that ignore it. Discrete SMIL steps only (no script, no CSS, nothing outside the
+// file), so it plays in a browser and on a README's page. `endMs` is where the run ends and the
+// loop starts again.
 std::string screenPicture(const World& world, std::uint64_t endMs, const std::string& title);
 
 }  // namespace sim

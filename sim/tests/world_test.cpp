@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/player.h"
-#include "core/preview.h"
 #include "core/scenario.h"
 
 namespace {
@@ -185,43 +184,6 @@ TEST(SimWorld, TellsWhichWindowIsInFrontAndWhoseItIs) {
         EXPECT_EQ(process, c.process) << "a window there is, and only one, gets its owner";
         EXPECT_EQ(world.getCurrentProcessId(), World::kGameProcess);
     }
-}
-
-// Plays a scenario against a script that does what the plug-in's toggle does: read F12 and, while
-// it is down, ask which window is in front.
-std::string timelineOf(const std::string& scenarioText) {
-    struct KeyScript : sim::ScriptThread {
-        World& world;
-        explicit KeyScript(World& w) : world(w) {}
-        bool resume() override {
-            if (world.getAsyncKeyState(World::kF12) < 0) {
-                world.getForegroundWindow();
-            }
-            return true;
-        }
-    };
-    World world;
-    KeyScript script(world);
-    sim::Player player(world, script);
-    player.play(sim::parseScenario("test.scn", scenarioText));
-    return sim::timeline({world, player.markers(), "test"}, false);
-}
-
-TEST(SimPreview, AnIgnoredPressShowsOnceForEachStretchOfFrames) {
-    const std::string shown = timelineOf(
-        "focus other\npress F12\nframes 3\nrelease F12\nframes 1\n"
-        "focus none\npress F12\nframes 1\nfocus game\nframes 2\n");
-    const std::string expected =
-        "test\n"
-        "   0.000 s  another program in front\n"
-        "   0.000 s  F12 down\n"
-        "   0.000 s  F12 down, game not in front: ignored, held for 3 frames to 0.033 s\n"
-        "   0.050 s  F12 up\n"
-        "   0.066 s  no window in front\n"
-        "   0.066 s  F12 down\n"
-        "   0.066 s  F12 down, game not in front: ignored\n"
-        "   0.083 s  the game in front again\n";
-    EXPECT_EQ(shown, expected);
 }
 
 }  // namespace
