@@ -106,6 +106,8 @@ inline constexpr std::uint64_t kScenarioMaxStepMs = 1000;  // as long as a frame
 // A bad scenario: the message names the file and the line.
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    ScenarioError(const std::string& file, int line, const std::string& what)
+        : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
 };
 
 Scenario parseScenario(const std::string& name, const std::string& text);

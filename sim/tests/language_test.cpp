@@ -1,0 +1,98 @@
+// The scenario language's table: the reader and the writer agree on every form, and a wrong word
+// is told what may come there.
+#include "core/scenario_language.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using K = sim::Event::Kind;
+
+std::string refusal(const std::string& text) {
+    try {
+        sim::parseScenario("my.scn", text);
+    } catch (const sim::ScenarioError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
+// Every kind of event has one form, and its example reads back as that kind and is written back
+// as it was.
+TEST(ScenarioLanguage, EveryFormReadsItsExampleAndWritesItBack) {
+    std::set<K> kinds;
+    for (const sim::Command& c : sim::scenarioCommands()) {
+        EXPECT_TRUE(kinds.insert(c.kind).second) << c.example << ": a second form of its kind";
+        const sim::Event e = sim::readEvent("my.scn", 1, c.example);
+        EXPECT_EQ(e.kind, c.kind) << c.example;
+        EXPECT_EQ(sim::eventLine(e), c.example);
+    }
+    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(K::ExpectMessages) + 1);
+}
+
+// What the writer makes of values the examples do not show reads back as the same event.
+TEST(ScenarioLanguage, WrittenEventsReadBackAsTheSame) {
+    const char* const lines[] = {
+        "tick 0",
+        "handle ped 0x1",
+        "garbage 0x0",
+        "speed -nan",
+        "speed -inf",
+        "speed 1e-45",
+        "speed -0",
+        "focus none",
+        "custom game",
+        "expect text \"# 'x'\"",
+        "expect text \"\"",
+        "ramp nan over 1",
+        "fps 1000",
+        "expect primary 0 0 255",
+        "expect messages 1",
+        "garbage vary 4294967295",
+    };
+    for (const char* line : lines) {
+        const sim::Event e = sim::readEvent("my.scn", 1, line);
+        EXPECT_EQ(sim::eventLine(e), line);
+    }
+    // Other spellings are written in the table's form.
+    EXPECT_EQ(sim::eventLine(sim::readEvent("my.scn", 1, "handle vehicle 10")),
+              "handle vehicle 0xa");
+    EXPECT_EQ(sim::eventLine(sim::readEvent("my.scn", 1, "tick\t0x10 ")), "tick 16");
+    EXPECT_EQ(sim::eventLine(sim::readEvent("my.scn", 1, "speed 1.50")), "speed 1.5");
+    EXPECT_EQ(sim::commentLine("3 taps, 600 ms apart"), "# 3 taps, 600 ms apart");
+}
+
+// The messages a wrong word gets, where the table lists what may come there.
+TEST(ScenarioLanguage, AWrongWordIsToldWhatMayComeThere) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"handle car 5", "expected 'ped' or 'vehicle', not 'car'"},
+        {"handle", "missing 'ped' or 'vehicle'"},
+        {"expect colors 3",
+         "expected 'text', 'no text', 'primary', 'secondary', 'repaints' or 'messages', not "
+         "'colors'"},
+        {"expect no colors", "expected 'text', not 'colors'"},
+        {"enter", "missing 'vehicle'"},
+        {"garbage", "missing upper half"},
+        {"garbage vary", "missing seed"},
+        {"ramp 5", "missing 'over'"},
+        {"expect primary 1 2", "missing blue"},
+        {"focus", "missing window"},
+        {"custom maybe", "unknown answer 'maybe' (true, false, game)"},
+        {"fps 60.5", "frames per second must be a whole number from 1 to 1000, not '60.5'"},
+        {"ramp 1 over 0", "duration in ms must be a whole number from 1 to 3600000, not '0'"},
+        {"handle ped 0",
+         "handle must be a whole number from 1 to 0xffffffff, not '0': 0 means no entity at all"},
+        {"handle ped 0x100000000",
+         "handle must be a whole number from 1 to 0xffffffff, not '0x100000000'"},
+        {"garbage 0x1ffffffff",
+         "upper half must be a whole number from 0 to 0xffffffff, not '0x1ffffffff'"},
+    };
+    for (const auto& [line, message] : cases) {
+        EXPECT_EQ(refusal(std::string("run 1\n") + line), std::string("my.scn:2: ") + message);
+    }
+}
+
+}  // namespace
