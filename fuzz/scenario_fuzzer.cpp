@@ -1,9 +1,10 @@
 // libFuzzer entry: any bytes, read as a scenario, give a scenario or one clean error line.
 //
 // A refused input must give exactly one ScenarioError reading "fuzz.scn:LINE: message", LINE a
-// line of the input, the whole in printable ASCII and of bounded length. An accepted one must stay
-// within the reader's limits, and its events written out again in their plain form must read back
-// as the same events at the same cost.
+// line of the input, the whole in printable ASCII and of bounded length; or, for an input that
+// reads but plays no frame, "fuzz.scn has no frames to play". An accepted one must stay within the
+// reader's limits, and its events written out again in their plain form must read back as the same
+// events at the same cost.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,19 @@ std::uint64_t linesIn(const std::string& text) {
 }
 
 void checkError(const std::string& message, const std::string& input) {
+    if (message == std::string(kName) + " has no frames to play") {
+        sim::Scenario read;
+        try {
+            read = sim::parseScenario(kName, input);
+        } catch (const sim::ScenarioError& e) {
+            finding("a scenario refused for playing no frame does not read", e.what());
+        }
+        if (read.frames != 0) {
+            finding("a scenario that plays frames is refused for playing none",
+                    std::to_string(read.frames) + " frames");
+        }
+        return;
+    }
     const std::string prefix = std::string(kName) + ":";
     if (message.compare(0, prefix.size(), prefix) != 0) {
         finding("the error does not open with the file's name", message);
@@ -228,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     sim::Scenario scenario;
     try {
-        scenario = sim::parseScenario(kName, input);
+        scenario = sim::parseScenarioFile(kName, input);
     } catch (const sim::ScenarioError& e) {
         ++refused;
         checkError(e.what(), input);

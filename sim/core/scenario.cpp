@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "core/format.h"
@@ -74,7 +75,9 @@ Scenario parseScenario(const std::string& name, const std::string& text) {
                                 std::to_string(kScenarioMaxBytes) + " bytes)");
     }
     Follow state;
-    std::istringstream lines(text);
+    // A byte-order mark, as Notepad writes one, is no part of the first line.
+    const char kByteOrderMark[] = "\xEF\xBB\xBF";
+    std::istringstream lines(text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (!line.empty() && line.back() == '\r') {
@@ -98,7 +101,20 @@ Scenario parseScenario(const std::string& name, const std::string& text) {
     return scenario;
 }
 
+Scenario parseScenarioFile(const std::string& name, const std::string& text) {
+    Scenario scenario = parseScenario(name, text);
+    if (scenario.frames == 0) {
+        throw ScenarioError(name + " has no frames to play");
+    }
+    return scenario;
+}
+
 Scenario loadScenario(const std::string& path) {
+    // Asked first, since a folder opens on Linux and not on Windows.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw ScenarioError(path + ": is a folder, not a scenario file");
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         throw ScenarioError(path + ": cannot open the scenario");
@@ -106,13 +122,12 @@ Scenario loadScenario(const std::string& path) {
     // One byte more than a scenario may hold is enough to refuse it, whatever the file's size.
     std::string text(kScenarioMaxBytes + 1, '\0');
     text.resize(std::fread(&text[0], 1, text.size(), file));
-    // A directory opens, but cannot be read.
     const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
     if (unreadable) {
         throw ScenarioError(path + ": cannot read the scenario");
     }
-    return parseScenario(path, text);
+    return parseScenarioFile(path, text);
 }
 
 }  // namespace sim

@@ -1,5 +1,5 @@
-// The scenario language's table: the reader and the writer agree on every form, and a wrong word
-// is told what may come there.
+// The scenario language's table: the reader and the writer agree on every form, a wrong word is
+// told what may come there, and what a scenario file is refused for as a whole.
 #include "core/scenario_language.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ using K = sim::Event::Kind;
 
 std::string refusal(const std::string& text) {
     try {
-        sim::parseScenario("my.scn", text);
+        sim::parseScenarioFile("my.scn", text);
     } catch (const sim::ScenarioError& e) {
         return e.what();
     }
@@ -92,6 +92,37 @@ TEST(ScenarioLanguage, AWrongWordIsToldWhatMayComeThere) {
     };
     for (const auto& [line, message] : cases) {
         EXPECT_EQ(refusal(std::string("run 1\n") + line), std::string("my.scn:2: ") + message);
+    }
+}
+
+TEST(ScenarioLanguage, AScenarioThatPlaysNoFrameIsRefused) {
+    for (const char* text : {"", "\n\n", "# only a comment\n", "fps 30\npress F12\n", "frames 0",
+                             "run 0\nexpect no text"}) {
+        EXPECT_EQ(refusal(text), "my.scn has no frames to play") << text;
+        EXPECT_NO_THROW(sim::parseScenario("my.scn", text)) << "a snippet may play none";
+    }
+    EXPECT_EQ(refusal("step 0\nframes 1"), "accepted");
+}
+
+// As Notepad saves a file: a byte-order mark first, and the lines counted as without it.
+TEST(ScenarioLanguage, AByteOrderMarkIsSkipped) {
+    EXPECT_EQ(refusal("\xEF\xBB\xBF# a comment\nrun 5\r\n"), "accepted");
+    EXPECT_EQ(refusal("\xEF\xBB\xBFjump 5"),
+              "my.scn:1: unknown command 'jump' (fps, step, tick, press, release, focus, enter, "
+              "leave, handle, custom, garbage, speed, ramp, run, frames, expect)");
+    // Only at the start of the file.
+    EXPECT_EQ(refusal("run 5\n\xEF\xBB\xBFrun 5"),
+              "my.scn:2: unknown command '\\xef\\xbb\\xbfrun' (fps, step, tick, press, release, "
+              "focus, enter, leave, handle, custom, garbage, speed, ramp, run, frames, expect)");
+}
+
+TEST(ScenarioLanguage, AFolderIsRefusedAsOne) {
+    const std::string folder = ::testing::TempDir();
+    try {
+        sim::loadScenario(folder);
+        FAIL() << "a folder was read as a scenario";
+    } catch (const sim::ScenarioError& e) {
+        EXPECT_EQ(e.what(), folder + ": is a folder, not a scenario file");
     }
 }
 
