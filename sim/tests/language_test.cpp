@@ -1,10 +1,12 @@
-// The scenario language's table: the reader and the writer agree on every form, a wrong word is
-// told what may come there, and what a scenario file is refused for as a whole.
+// The scenario language's table: the reader and the writer agree on every form, the file-level
+// refusals, and the guide and the fuzzer's dictionary say what the table says.
 #include "core/scenario_language.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -18,6 +20,13 @@ std::string refusal(const std::string& text) {
         return e.what();
     }
     return "accepted";
+}
+
+std::string fileText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // Every kind of event has one form, and its example reads back as that kind and is written back
@@ -123,6 +132,43 @@ TEST(ScenarioLanguage, AFolderIsRefusedAsOne) {
         FAIL() << "a folder was read as a scenario";
     } catch (const sim::ScenarioError& e) {
         EXPECT_EQ(e.what(), folder + ": is a folder, not a scenario file");
+    }
+}
+
+// The guide's table of commands is the one the table makes; when it is not, the message holds
+// the table to paste between the guide's markers.
+TEST(ScenarioLanguage, TheGuideShowsTheTable) {
+    const std::string guide = fileText(VCC_SIMULATOR_GUIDE);
+    const std::string begin = "<!-- scenario commands:", end = "<!-- end of scenario commands -->";
+    const std::size_t from = guide.find('\n', guide.find(begin));
+    const std::size_t to = guide.find(end);
+    ASSERT_NE(guide.find(begin), std::string::npos) << VCC_SIMULATOR_GUIDE << " has no " << begin;
+    ASSERT_NE(to, std::string::npos) << VCC_SIMULATOR_GUIDE << " has no " << end;
+    ASSERT_LT(from, to);
+    // A blank line on either side, so that Markdown keeps the table apart from the markers.
+    EXPECT_TRUE(guide.substr(from + 1, to - from - 1) == "\n" + sim::commandsTable() + "\n")
+        << VCC_SIMULATOR_GUIDE << " shows another table of commands than the table; between its "
+        << "markers it should read:\n"
+        << sim::commandsTable();
+}
+
+// libFuzzer's dictionary for the reader holds every word of the language, alone or with spaces.
+TEST(ScenarioLanguage, TheFuzzDictionaryHoldsEveryWord) {
+    std::istringstream lines(fileText(VCC_SCENARIO_DICT));
+    std::set<std::string> entries;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find('"'), close = line.rfind('"');
+        if (line.empty() || line[0] == '#' || open == std::string::npos || close == open) {
+            continue;
+        }
+        const std::string entry = line.substr(open + 1, close - open - 1);
+        const std::size_t first = entry.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            entries.insert(entry.substr(first, entry.find_last_not_of(' ') - first + 1));
+        }
+    }
+    for (const std::string& word : sim::scenarioWords()) {
+        EXPECT_EQ(entries.count(word), 1u) << VCC_SCENARIO_DICT << " lacks \"" << word << "\"";
     }
 }
 
