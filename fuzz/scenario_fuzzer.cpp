@@ -1,9 +1,10 @@
 // libFuzzer entry: any bytes, read as a scenario, give a scenario or one clean error line.
 //
 // A refused input must give exactly one ScenarioError reading "fuzz.scn:LINE: message", LINE a
-// line of the input, the whole in printable ASCII and of bounded length. An accepted one must stay
-// within the reader's limits, and its events written out again in their plain form must read back
-// as the same events at the same cost.
+// line of the input, the whole in printable ASCII and of bounded length; or, for an input that
+// reads but plays no frame, "fuzz.scn has no frames to play". An accepted one must stay within the
+// reader's limits, and its events as the scenario writer writes them must read back as the same
+// events at the same cost.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "core/scenario.h"
+#include "core/scenario_language.h"
 
 namespace {
 
@@ -53,6 +55,19 @@ std::uint64_t linesIn(const std::string& text) {
 }
 
 void checkError(const std::string& message, const std::string& input) {
+    if (message == std::string(kName) + " has no frames to play") {
+        sim::Scenario read;
+        try {
+            read = sim::parseScenario(kName, input);
+        } catch (const sim::ScenarioError& e) {
+            finding("a scenario refused for playing no frame does not read", e.what());
+        }
+        if (read.frames != 0) {
+            finding("a scenario that plays frames is refused for playing none",
+                    std::to_string(read.frames) + " frames");
+        }
+        return;
+    }
     const std::string prefix = std::string(kName) + ":";
     if (message.compare(0, prefix.size(), prefix) != 0) {
         finding("the error does not open with the file's name", message);
@@ -81,95 +96,6 @@ void checkError(const std::string& message, const std::string& input) {
     }
 }
 
-// The events in their plain form, one a line, as a person would write them.
-std::string plainText(const sim::Scenario& scenario) {
-    using K = sim::Event::Kind;
-    std::string out;
-    for (const sim::Event& e : scenario.events) {
-        const std::string n = std::to_string(e.number);
-        const std::string color = std::to_string(e.color.red) + " " +
-                                  std::to_string(e.color.green) + " " +
-                                  std::to_string(e.color.blue);
-        switch (e.kind) {
-            case K::Fps:
-                out += "fps " + n;
-                break;
-            case K::Step:
-                out += "step " + n;
-                break;
-            case K::Tick:
-                out += "tick " + n;
-                break;
-            case K::Press:
-                out += "press F12";
-                break;
-            case K::Release:
-                out += "release F12";
-                break;
-            case K::Focus:
-                out += e.focus == sim::Focus::Game    ? "focus game"
-                       : e.focus == sim::Focus::Other ? "focus other"
-                                                      : "focus none";
-                break;
-            case K::Enter:
-                out += "enter vehicle";
-                break;
-            case K::Leave:
-                out += "leave vehicle";
-                break;
-            case K::PedHandle:
-                out += "handle ped " + n;
-                break;
-            case K::VehicleHandle:
-                out += "handle vehicle " + n;
-                break;
-            case K::Custom:
-                out += e.custom == sim::CustomRule::True    ? "custom true"
-                       : e.custom == sim::CustomRule::False ? "custom false"
-                                                            : "custom game";
-                break;
-            case K::Garbage:
-                out += "garbage " + n;
-                break;
-            case K::GarbageVary:
-                out += "garbage vary " + n;
-                break;
-            case K::Speed:
-                out += "speed " + sim::formatFloat(e.value);
-                break;
-            case K::Ramp:
-                out += "ramp " + sim::formatFloat(e.value) + " over " + n;
-                break;
-            case K::Run:
-                out += "run " + n;
-                break;
-            case K::Frames:
-                out += "frames " + n;
-                break;
-            case K::ExpectText:
-                out += "expect text \"" + e.text + "\"";
-                break;
-            case K::ExpectNoText:
-                out += "expect no text";
-                break;
-            case K::ExpectPrimary:
-                out += "expect primary " + color;
-                break;
-            case K::ExpectSecondary:
-                out += "expect secondary " + color;
-                break;
-            case K::ExpectRepaints:
-                out += "expect repaints " + n;
-                break;
-            case K::ExpectMessages:
-                out += "expect messages " + n;
-                break;
-        }
-        out += "\n";
-    }
-    return out;
-}
-
 bool sameValue(float a, float b) {
     if (std::isnan(a) || std::isnan(b)) {
         return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
@@ -196,12 +122,12 @@ void checkAccepted(const sim::Scenario& scenario, const std::string& input) {
         }
         previous = e.line;
     }
-    const std::string plain = plainText(scenario);
+    const std::string written = sim::scenarioText(scenario.events);
     sim::Scenario again;
     try {
-        again = sim::parseScenario(kName, plain);
+        again = sim::parseScenarioFile(kName, written);
     } catch (const sim::ScenarioError& e) {
-        finding("the events written out plainly are refused", std::string(e.what()) + "\n" + plain);
+        finding("the events written out are refused", std::string(e.what()) + "\n" + written);
     }
     bool same = again.events.size() == scenario.events.size() && again.frames == scenario.frames &&
                 again.timeMs == scenario.timeMs;
@@ -209,7 +135,7 @@ void checkAccepted(const sim::Scenario& scenario, const std::string& input) {
         same = sameEvent(again.events[i], scenario.events[i]);
     }
     if (!same) {
-        finding("the events written out plainly read back as other events", plain);
+        finding("the events written out read back as other events", written);
     }
 }
 
@@ -228,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     sim::Scenario scenario;
     try {
-        scenario = sim::parseScenario(kName, input);
+        scenario = sim::parseScenarioFile(kName, input);
     } catch (const sim::ScenarioError& e) {
         ++refused;
         checkError(e.what(), input);

@@ -1,6 +1,8 @@
 // Plays a scenario on the world, one frame of the script per simulated frame.
 #include "core/player.h"
 
+#include "core/format.h"
+
 namespace sim {
 
 namespace {
@@ -83,9 +85,9 @@ void Player::check(const Scenario& scenario, const Event& e) {
             const bool repaints = e.kind == K::ExpectRepaints;
             const std::uint64_t got = repaints ? world_.repaints() : messages_;
             if (got != e.number) {
-                throw RunFailure(where + "expected " + std::to_string(e.number) +
-                                 (repaints ? " repaints" : " messages") + " so far, counted " +
-                                 std::to_string(got));
+                throw RunFailure(where + "expected " +
+                                 countOf(e.number, repaints ? "repaint" : "message") +
+                                 " so far, counted " + std::to_string(got));
             }
             break;
         }

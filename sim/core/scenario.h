@@ -103,12 +103,19 @@ inline constexpr std::uint64_t kScenarioMaxFrames = 250000;
 inline constexpr std::uint64_t kScenarioMaxFps = 1000;
 inline constexpr std::uint64_t kScenarioMaxStepMs = 1000;  // as long as a frame at 1 fps
 
-// A bad scenario: the message names the file and the line.
+// A bad scenario: the message names the file, and the line where there is one.
 struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    ScenarioError(const std::string& file, int line, const std::string& what)
+        : std::runtime_error(file + ":" + std::to_string(line) + ": " + what) {}
 };
 
+// Reads a scenario's text, NAME naming it in messages. It may play no frame: a snippet that sets
+// up a world is one.
 Scenario parseScenario(const std::string& name, const std::string& text);
+// Reads a scenario file's text: as parseScenario, and refused as well if it plays no frame.
+Scenario parseScenarioFile(const std::string& name, const std::string& text);
+// Reads the scenario file at PATH, refusing a folder and a file that cannot be read.
 Scenario loadScenario(const std::string& path);
 
 }  // namespace sim

@@ -5,11 +5,33 @@
 #include <limits>
 
 #include "core/scenario.h"
+#include "core/scenario_language.h"
 #include "seeded_random.h"
 
 namespace sim {
 
 namespace {
+
+using K = Event::Kind;
+
+Event event(K kind, std::uint64_t number = 0) {
+    Event e;
+    e.kind = kind;
+    e.number = number;
+    return e;
+}
+
+Event speedEvent(K kind, float speed, std::uint64_t ms = 0) {
+    Event e = event(kind, ms);
+    e.value = speed;
+    return e;
+}
+
+Event focusEvent(Focus window) {
+    Event e = event(K::Focus);
+    e.focus = window;
+    return e;
+}
 
 // How long a frame lasts: `fps N` or `step N`.
 struct FrameMode {
@@ -35,12 +57,10 @@ public:
     }
     bool passesTime() const { return clock_.passesTime(); }
 
-    void line(const std::string& l) {
-        text += l;
-        text += '\n';
-    }
+    void add(const Event& e) { text += eventLine(e) + "\n"; }
+    void comment(const std::string& c) { text += commentLine(c) + "\n"; }
     void setMode(FrameMode m) {
-        line((m.step ? "step " : "fps ") + std::to_string(m.value));
+        add(event(m.step ? K::Step : K::Fps, m.value));
         m.step ? clock_.setStep(m.value) : clock_.setFps(m.value);
     }
     // Back to the frame length in force before a burst of other frames.
@@ -52,7 +72,7 @@ public:
 
     void frames(std::uint64_t count) {
         if (take(count)) {
-            line("frames " + std::to_string(count));
+            add(event(K::Frames, count));
         }
     }
     // Frames for `ms`, cut to the time left; at 0 ms a frame, a few frames instead.
@@ -63,29 +83,33 @@ public:
         }
         ms = std::min(ms, length_ - std::min(length_, timeMs_));
         if (ms > 0 && take(clock_.framesFor(ms))) {
-            line("run " + std::to_string(ms));
+            add(event(K::Run, ms));
         }
     }
-    void ramp(const std::string& speed, std::uint64_t ms) {
+    void ramp(float speed, std::uint64_t ms) {
         ms = std::min(ms, length_ - std::min(length_, timeMs_));
         if (!clock_.passesTime() || ms == 0) {
-            line("speed " + speed);
+            add(speedEvent(K::Speed, speed));
             frames(random.between(1, 5));
         } else if (take(clock_.framesFor(ms))) {
-            line("ramp " + speed + " over " + std::to_string(ms));
+            add(speedEvent(K::Ramp, speed, ms));
         }
     }
     void press() {
-        line("press F12");
+        add(event(K::Press));
         keyDown = true;
     }
     void release() {
-        line("release F12");
+        add(event(K::Release));
         keyDown = false;
     }
     void jump(Tick to) {
         tick = to;
-        line("tick " + std::to_string(to));
+        add(event(K::Tick, to));
+    }
+    void focus(Focus window) {
+        add(focusEvent(window));
+        gameInFront = window == Focus::Game;
     }
 
 private:
@@ -117,20 +141,20 @@ private:
 
 // A speed as the game may report it: mostly driving speeds, some around the speed from which
 // every frame repaints, and the readings that are not a plain speed at all.
-std::string speedText(SeededRandom& random) {
+float drawSpeed(SeededRandom& random) {
     const std::uint64_t kind = random.between(0, 9);
     if (kind < 5) {
-        return formatFloat(static_cast<float>(random.between(0, 60000)) / 1000.0f);
+        return static_cast<float>(random.between(0, 60000)) / 1000.0f;
     }
     if (kind < 7) {
-        return formatFloat(38.45f + static_cast<float>(random.between(0, 1000)) / 10000.0f);
+        return 38.45f + static_cast<float>(random.between(0, 1000)) / 10000.0f;
     }
     using L = std::numeric_limits<float>;
     const float odd[] = {L::quiet_NaN(), -L::quiet_NaN(), L::infinity(), -L::infinity(),
                          -5.0f,          -0.0f,           0.0f,          L::max(),
                          -L::max(),      1e30f,           L::min(),      L::denorm_min(),
                          1e-40f,         -1e-42f,         1e-7f,         -38.6f};
-    return formatFloat(random.pick(odd));
+    return random.pick(odd);
 }
 
 // A handle the game could give, often with the top bit set, never 0 nor `other`'s.
@@ -150,13 +174,12 @@ void multiTap(Drive& d) {
     const std::uint64_t near[] = {599, 600, 601, 602};
     const std::uint64_t gap = d.random.chance(75) ? d.random.pick(near) : d.random.between(1, 1300);
     const std::uint64_t taps = d.random.chance(75) ? 2 : d.random.between(3, 5);
-    d.line("# " + std::to_string(taps) + " taps, " + std::to_string(gap) + " ms apart");
+    d.comment(std::to_string(taps) + " taps, " + std::to_string(gap) + " ms apart");
     if (d.keyDown) {
         d.release();
     }
     if (!d.gameInFront && d.random.chance(85)) {
-        d.line("focus game");
-        d.gameInFront = true;
+        d.focus(Focus::Game);
     }
     d.run(d.random.between(610, 1500));
     for (std::uint64_t i = 0; i < taps && d.goingOn(); ++i) {
@@ -221,20 +244,18 @@ void tickJump(Drive& d) {
 }
 
 void focus(Drive& d) {
-    const char* const windows[] = {"game", "game", "game", "other", "other", "none"};
-    const std::string window = d.random.pick(windows);
-    d.line("focus " + window);
-    d.gameInFront = window == "game";
+    const Focus windows[] = {Focus::Game,  Focus::Game,  Focus::Game,
+                             Focus::Other, Focus::Other, Focus::None};
+    d.focus(d.random.pick(windows));
 }
 
 // F12 held down while the window in front changes, and back to the game before it is let go.
 void holdAcrossWindows(Drive& d) {
     d.press();
     d.run(d.random.between(0, 700));
-    d.line(d.random.chance(60) ? "focus other" : "focus none");
+    d.focus(d.random.chance(60) ? Focus::Other : Focus::None);
     d.run(d.random.between(1, 1500));
-    d.line("focus game");
-    d.gameInFront = true;
+    d.focus(Focus::Game);
     d.run(d.random.between(0, 1500));
     d.release();
 }
@@ -243,25 +264,27 @@ void hostAnswers(Drive& d) {
     SeededRandom& r = d.random;
     switch (r.between(0, 2)) {
         case 0: {
-            const char* const rules[] = {"true", "false", "game"};
-            d.line(std::string("custom ") + r.pick(rules));
+            const CustomRule rules[] = {CustomRule::True, CustomRule::False, CustomRule::Game};
+            Event e = event(K::Custom);
+            e.custom = r.pick(rules);
+            d.add(e);
             break;
         }
         case 1: {
             const std::uint64_t kind = r.between(0, 3);
-            d.line(kind == 0   ? "garbage 0"
-                   : kind == 1 ? "garbage 0xffffffff"
-                   : kind == 2 ? "garbage " + formatHex(r.between(0, 0xFFFFFFFFull))
-                               : "garbage vary " + std::to_string(r.between(0, 0xFFFFFFFFull)));
+            d.add(kind == 0   ? event(K::Garbage, 0)
+                  : kind == 1 ? event(K::Garbage, 0xFFFFFFFFull)
+                  : kind == 2 ? event(K::Garbage, r.between(0, 0xFFFFFFFFull))
+                              : event(K::GarbageVary, r.between(0, 0xFFFFFFFFull)));
             break;
         }
         default:
             if (r.chance(50)) {
                 d.ped = handle(r, World::kPed, d.vehicle);
-                d.line("handle ped " + formatHex(d.ped));
+                d.add(event(K::PedHandle, d.ped));
             } else {
                 d.vehicle = handle(r, World::kVehicle, d.ped);
-                d.line("handle vehicle " + std::to_string(d.vehicle));
+                d.add(event(K::VehicleHandle, d.vehicle));
             }
             break;
     }
@@ -274,11 +297,14 @@ void episode(Drive& d) {
     if (roll < 20) {
         d.run(r.between(50, 3000));
     } else if (roll < 30) {
-        d.line("speed " + speedText(r));
+        d.add(speedEvent(K::Speed, drawSpeed(r)));
     } else if (roll < 38) {
-        d.ramp(speedText(r), r.between(100, 8000));
+        // The duration first, as GCC drew them, now on every compiler: C++ leaves the order of a
+        // call's arguments open.
+        const std::uint64_t ms = r.between(100, 8000);
+        d.ramp(drawSpeed(r), ms);
     } else if (roll < 44) {
-        d.line(d.inCar ? "leave vehicle" : "enter vehicle");
+        d.add(event(d.inCar ? K::Leave : K::Enter));
         d.inCar = !d.inCar;
     } else if (roll < 52) {
         d.press();
@@ -313,8 +339,8 @@ void episode(Drive& d) {
 
 std::string generateScenario(std::uint64_t seed, std::uint64_t lengthMs) {
     Drive d(seed, std::min(lengthMs, kScenarioMaxMs));
-    d.line("# generated from seed " + std::to_string(seed) + ", " + std::to_string(lengthMs) +
-           " ms");
+    d.comment("generated from seed " + std::to_string(seed) + ", " + std::to_string(lengthMs) +
+              " ms");
     SeededRandom& r = d.random;
     // Often started just before the tick wraps, as on a machine up for 49.7 days.
     const std::uint64_t start = r.between(0, 9);
@@ -324,7 +350,7 @@ std::string generateScenario(std::uint64_t seed, std::uint64_t lengthMs) {
         d.jump(static_cast<Tick>(r.next()));
     }
     if (r.chance(70)) {
-        d.line("enter vehicle");
+        d.add(event(K::Enter));
         d.inCar = true;
     }
     while (d.goingOn()) {

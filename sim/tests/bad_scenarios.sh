@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Bad scenarios: each is refused with one line naming the file and the line, and exit code 2.
+# Bad scenarios: each is refused with one line naming the file (and the line where there is one),
+# and exit code 2.
 # Usage: bad_scenarios.sh VCC_SIM BAD_DIR
 # Each BAD_DIR/*.scn opens with "# refused: " and the message expected after "FILE:".
 set -u
@@ -10,8 +11,10 @@ trap 'rm -rf "$dir"' EXIT
 failed=0
 
 # Runs the simulator on FILE and checks that it is refused with exit 2 and MESSAGE.
+checked=0
 refused() {
     local file=$1 message=$2 err status
+    checked=$((checked + 1))
     err=$("$sim" --quiet "$file" 2>&1 >/dev/null)
     status=$?
     if [ "$status" -ne 2 ] || [ "$err" != "vcc_sim: $message" ]; then
@@ -38,8 +41,19 @@ done
 head -c 1048575 /dev/zero | tr '\0' '\n' >"$dir/large.scn"
 printf 'run 1\n' >>"$dir/large.scn"
 refused "$dir/large.scn" "$dir/large.scn:1048576: the scenario is larger than 1 MiB (at most 1048576 bytes)"
-refused "$dir" "$dir: cannot read the scenario"
+refused "$dir" "$dir: is a folder, not a scenario file"
 refused "$dir/absent.scn" "$dir/absent.scn: cannot open the scenario"
+# It opens, but reading it fails.
+refused /proc/self/mem "/proc/self/mem: cannot read the scenario"
+
+# Nothing to play, which no file can say in a header of its own.
+: >"$dir/empty.scn"
+refused "$dir/empty.scn" "$dir/empty.scn has no frames to play"
+printf '# a comment\n\n  # and another\r\n' >"$dir/comments.scn"
+refused "$dir/comments.scn" "$dir/comments.scn has no frames to play"
+# A byte-order mark, as Notepad writes one, is no part of line 1.
+printf '\xef\xbb\xbfjump 5\nrun 1\n' >"$dir/bom.scn"
+refused "$dir/bom.scn" "$dir/bom.scn:1: unknown command 'jump' (fps, step, tick, press, release, focus, enter, leave, handle, custom, garbage, speed, ramp, run, frames, expect)"
 
 # A check that fails is a failed run (exit 1), also named by file and line.
 printf 'frames 2\nexpect text "hello"\n' >"$dir/check.scn"
@@ -50,5 +64,5 @@ if [ "$status" -ne 1 ] || [ "$err" != "vcc_sim: $dir/check.scn:2: expected \"hel
     failed=1
 fi
 
-[ "$failed" = 0 ] && echo "bad scenarios: every case refused with its file and line ($cases files and 3 more)"
+[ "$failed" = 0 ] && echo "bad scenarios: every case refused with its message ($cases files and $((checked - cases)) more)"
 exit "$failed"

@@ -1,4 +1,5 @@
-// The scenario reader's count of what a scenario costs, against what the player really plays.
+// The scenario reader's count of what a scenario costs, against what the player really plays, and
+// the player's words for a failed check.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +43,26 @@ TEST(ScenarioCost, FramesAndTimeAreThoseThePlayerRuns) {
         player.play(scenario);
         EXPECT_EQ(scenario.frames, world.frames().size()) << text;
         EXPECT_EQ(scenario.timeMs, world.timeMs) << text;
+    }
+}
+
+// A failed count says "1 repaint", not "1 repaints".
+TEST(ScenarioChecks, AFailedCountNamesItsNounInTheRightNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"frames 1\nexpect repaints 1", "check.scn:2: expected 1 repaint so far, counted 0"},
+        {"frames 1\nexpect messages 1", "check.scn:2: expected 1 message so far, counted 0"},
+        {"frames 1\nexpect messages 2", "check.scn:2: expected 2 messages so far, counted 0"},
+    };
+    for (const auto& [text, message] : cases) {
+        sim::World world;
+        IdleScript script;
+        sim::Player player(world, script);
+        try {
+            player.play(sim::parseScenario("check.scn", text));
+            ADD_FAILURE() << text << ": the check passed";
+        } catch (const sim::RunFailure& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
     }
 }
 
