@@ -19,30 +19,29 @@ namespace sim {
 
 namespace {
 
-// The usage, for --help: the Windows host is given the module to play, the native build has it
-// linked in.
+// The options but --module, which comes first where the program takes it.
+const char kOptions[] =
+    "  --log FILE       write the call log: every native call, frame by frame\n"
+    "  --timeline FILE  write the plain timeline and nothing else\n"
+    "  --svg FILE       write the picture\n"
+    "  --screen FILE    write what the player sees, an animated picture\n"
+    "  --swatches       show colors as true-color blocks in the printed timeline\n"
+    "  --quiet          print nothing but errors\n"
+    "  --batch DIR      play every DIR/*.scn in name order (numbers by value), each in a fresh\n"
+    "                   world with the plug-in loaded afresh; stop at the first that fails\n"
+    "  --log-dir OUT    with --batch: write each call log to OUT/NAME.log (OUT made if missing)\n"
+    "  -h, --help       print this\n"
+    "Exit code: 0; 1 when a run fails; 2 for a bad command line or scenario.\n";
+
+// The usage: the Windows host is given the module to play, the native build has it linked in.
 std::string usage(const Binding& binding) {
-    const std::string program =
-        binding.program() + (binding.loadsModule() ? " --module FILE.asi" : "");
-    return "usage: " + program + " [OPTION...] SCENARIO\n" + "       " + program +
-           " [--quiet] --batch DIR --log-dir OUT\n" +
+    const bool module = binding.loadsModule();
+    const std::string program = binding.program() + (module ? " --module FILE.asi" : "");
+    return "usage: " + program + " [OPTION...] SCENARIO\n       " + program +
+           " [--quiet] --batch DIR --log-dir OUT\n"
            "Plays SCENARIO and prints its timeline and summary, or plays every DIR/*.scn.\n" +
-           (binding.loadsModule()
-                ? "  --module FILE    the module to load, as the game's loader would\n"
-                : "") +
-           "  --log FILE       write the call log: every native call, frame by frame\n"
-           "  --timeline FILE  write the plain timeline and nothing else\n"
-           "  --svg FILE       write the picture\n"
-           "  --screen FILE    write what the player sees, an animated picture\n"
-           "  --swatches       show colors as true-color blocks in the printed timeline\n"
-           "  --quiet          print nothing but errors\n"
-           "  --batch DIR      play every DIR/*.scn in name order (numbers by value), each in a "
-           "fresh\n"
-           "                   world with the plug-in loaded afresh; stop at the first that fails\n"
-           "  --log-dir OUT    with --batch: write each call log to OUT/NAME.log (OUT made if "
-           "missing)\n"
-           "  -h, --help       print this\n"
-           "Exit code: 0; 1 when a run fails; 2 for a bad command line or scenario.\n";
+           (module ? "  --module FILE    the module to load, as the game's loader would\n" : "") +
+           kOptions;
 }
 
 struct Options {
