@@ -10,13 +10,10 @@ set -u
 work=$1
 shift
 rm -rf "$work"
-mkdir -p "$work/tools" || exit 1
 called=$work/called
-for tool in apt apt-get dpkg dpkg-query sudo cmake ctest ninja make git npm node c++ g++ clang++ \
-    clang++-14 x86_64-w64-mingw32-g++ valgrind shellcheck clang-format-14 zip; do
-    printf '#!/bin/sh\necho "%s $*" >>"%s"\nexit 1\n' "$tool" "$called" >"$work/tools/$tool"
-    chmod +x "$work/tools/$tool"
-done
+# shellcheck source=SCRIPTDIR/stand_in_tools.sh
+source "$(dirname "$0")/stand_in_tools.sh"
+make_stand_in_tools "$work/tools" "$called" || exit 1
 failed=0
 bad() {
     echo "$*"
