@@ -28,9 +28,47 @@ VCC_PACKAGES=(
     libxml2-utils
 )
 
+# The command as it was started (./run, scripts/preview), for its messages and help.
+VCC_COMMAND=${0#"$VCC_ROOT"/}
+[[ $VCC_COMMAND == */* ]] || VCC_COMMAND=./$VCC_COMMAND
+
+# A failure: one line on stderr, exit 1.
 vcc_die() {
     echo "error: $*" >&2
     exit 1
+}
+
+# A bad command line: one line on stderr, exit 2, before anything is installed or built.
+vcc_usage_error() {
+    echo "$VCC_COMMAND: $*" >&2
+    exit 2
+}
+
+# An option the command does not know.
+vcc_unknown_option() {
+    vcc_usage_error "unknown option '$1' (try $VCC_COMMAND --help)"
+}
+
+# For -h and --help: prints the command's opening comment, its purpose and usage, to stdout. The
+# comment is the one place that states the usage.
+vcc_help() {
+    sed -n '2,/^[^#]\|^$/{/^#/!d; /^# shellcheck /d; s/^# \{0,1\}//; p}' "$0"
+}
+
+# For a command that takes no arguments: help, or a usage error for anything else.
+vcc_no_arguments() {
+    [ $# -gt 0 ] || return 0
+    case $1 in
+        -h | --help) vcc_help; exit 0 ;;
+        -*) vcc_unknown_option "$1" ;;
+        *) vcc_usage_error "takes no arguments, but was given '$1' (try $VCC_COMMAND --help)" ;;
+    esac
+}
+
+# Makes a folder and its parents, or fails saying why.
+vcc_make_dir() {
+    local why
+    why=$(mkdir -p -- "$1" 2>&1) || vcc_die "cannot make the folder $1: ${why##*: }"
 }
 
 vcc_install_packages() {

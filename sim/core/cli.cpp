@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "core/format.h"
 #include "core/preview.h"
 #include "core/scenario.h"
 #include "core/screen.h"
@@ -16,25 +19,101 @@ namespace sim {
 
 namespace {
 
-const char kUsage[] =
-    "usage: vcc_sim [--module FILE.asi] [--log FILE] [--timeline FILE] [--svg FILE]\n"
-    "               [--screen FILE] [--swatches] [--quiet] SCENARIO\n"
-    "       vcc_sim [--module FILE.asi] [--quiet] --batch DIR --log-dir OUT\n"
-    "  --module FILE    the plug-in module to load (Windows binding only)\n"
-    "  --batch DIR      play every DIR/*.scn in name order (numbers by value), each in a fresh\n"
-    "                   world with the plug-in loaded afresh; stop at the first that fails\n"
-    "  --log-dir OUT    with --batch: write each call log to OUT/NAME.log\n"
+// The options but --module, which comes first where the program takes it.
+const char kOptions[] =
     "  --log FILE       write the call log: every native call, frame by frame\n"
     "  --timeline FILE  write the plain timeline and nothing else\n"
     "  --svg FILE       write the picture\n"
     "  --screen FILE    write what the player sees, an animated picture\n"
     "  --swatches       show colors as true-color blocks in the printed timeline\n"
-    "  --quiet          print nothing but errors\n";
+    "  --quiet          print nothing but errors\n"
+    "  --batch DIR      play every DIR/*.scn in name order (numbers by value), each in a fresh\n"
+    "                   world with the plug-in loaded afresh; stop at the first that fails\n"
+    "  --log-dir OUT    with --batch: write each call log to OUT/NAME.log (OUT made if missing)\n"
+    "  -h, --help       print this\n"
+    "Exit code: 0; 1 when a run fails; 2 for a bad command line or scenario.\n";
+
+// The usage: the Windows host is given the module to play, the native build has it linked in.
+std::string usage(const Binding& binding) {
+    const bool module = binding.loadsModule();
+    const std::string program = binding.program() + (module ? " --module FILE.asi" : "");
+    return "usage: " + program + " [OPTION...] SCENARIO\n       " + program +
+           " [--quiet] --batch DIR --log-dir OUT\n"
+           "Plays SCENARIO and prints its timeline and summary, or plays every DIR/*.scn.\n" +
+           (module ? "  --module FILE    the module to load, as the game's loader would\n" : "") +
+           kOptions;
+}
 
 struct Options {
     std::string module, log, timeline, svg, screen, scenario, batch, logDir;
-    bool swatches = false, quiet = false;
+    bool swatches = false, quiet = false, help = false;
 };
+
+// Reads the command line into `o`: "" or what is wrong with it, in one line.
+std::string readOptions(int argc, char** argv, const Binding& binding, Options& o) {
+    const std::string tryHelp = " (try " + binding.program() + " --help)";
+    struct Valued {
+        const char* name;
+        std::string Options::*value;
+        const char* what;
+    };
+    const Valued valued[] = {
+        {"--module", &Options::module, "a file name"},     {"--log", &Options::log, "a file name"},
+        {"--timeline", &Options::timeline, "a file name"}, {"--svg", &Options::svg, "a file name"},
+        {"--screen", &Options::screen, "a file name"},     {"--batch", &Options::batch, "a folder"},
+        {"--log-dir", &Options::logDir, "a folder"}};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto option = std::find_if(std::begin(valued), std::end(valued),
+                                         [&](const Valued& v) { return arg == v.name; });
+        if (option != std::end(valued)) {
+            if (i + 1 == argc || argv[i + 1][0] == '\0') {
+                return arg + " needs " + option->what;
+            }
+            o.*(option->value) = argv[++i];
+        } else if (arg == "--swatches") {
+            o.swatches = true;
+        } else if (arg == "--quiet") {
+            o.quiet = true;
+        } else if (arg == "-h" || arg == "--help") {
+            o.help = true;
+            return "";
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option '" + arg + "'" + tryHelp;
+        } else if (!o.scenario.empty()) {
+            return "one scenario at a time, but both " + o.scenario + " and " + arg +
+                   " were given" + tryHelp;
+        } else {
+            o.scenario = arg;
+        }
+    }
+    if (binding.loadsModule() && o.module.empty()) {
+        return "no module given: --module FILE.asi names the one to play";
+    }
+    if (!binding.loadsModule() && !o.module.empty()) {
+        return "--module is for the Windows host: this build has the plug-in linked in";
+    }
+    if (o.batch.empty()) {
+        if (!o.logDir.empty()) {
+            return "--log-dir is for --batch";
+        }
+        return o.scenario.empty() ? "no scenario given" + tryHelp : "";
+    }
+    if (!o.scenario.empty()) {
+        return "--batch plays the scenarios in " + o.batch + ", not " + o.scenario;
+    }
+    const std::pair<const char*, bool> single[] = {{"--log", !o.log.empty()},
+                                                   {"--timeline", !o.timeline.empty()},
+                                                   {"--svg", !o.svg.empty()},
+                                                   {"--screen", !o.screen.empty()},
+                                                   {"--swatches", o.swatches}};
+    for (const auto& [name, given] : single) {
+        if (given) {
+            return std::string(name) + " is for one scenario, not --batch";
+        }
+    }
+    return o.logDir.empty() ? "--batch needs --log-dir OUT, the folder for the call logs" : "";
+}
 
 bool writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
@@ -113,9 +192,16 @@ int batchMain(const Options& o, Binding& binding) {
         }
     }
     if (error) {
-        return fail("cannot list the scenarios in " + o.batch + ": " + error.message());
+        std::fprintf(stderr, "vcc_sim: cannot list the scenarios in %s: %s\n", o.batch.c_str(),
+                     error.message().c_str());
+        return 2;
     }
     std::sort(files.begin(), files.end(), byName);
+    fs::create_directories(o.logDir, error);
+    if (error) {
+        return fail("cannot make the folder " + o.logDir +
+                    " for the call logs: " + error.message());
+    }
     std::uint64_t frames = 0, calls = 0;
     for (const fs::path& file : files) {
         const std::string path = o.batch + "/" + file.filename().string();
@@ -152,9 +238,8 @@ int batchMain(const Options& o, Binding& binding) {
         }
     }
     if (!o.quiet) {
-        std::printf("batch: %zu scenarios, %llu frames, %llu calls\n", files.size(),
-                    static_cast<unsigned long long>(frames),
-                    static_cast<unsigned long long>(calls));
+        std::printf("batch: %s, %s, %s\n", countOf(files.size(), "scenario").c_str(),
+                    countOf(frames, "frame").c_str(), countOf(calls, "call").c_str());
     }
     return 0;
 }
@@ -177,46 +262,17 @@ void reportCrash(const std::string& what) {
 
 int simMain(int argc, char** argv, Binding& binding) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string* value = arg == "--module"     ? &o.module
-                             : arg == "--log"      ? &o.log
-                             : arg == "--timeline" ? &o.timeline
-                             : arg == "--svg"      ? &o.svg
-                             : arg == "--screen"   ? &o.screen
-                             : arg == "--batch"    ? &o.batch
-                             : arg == "--log-dir"  ? &o.logDir
-                                                   : nullptr;
-        if (value != nullptr && i + 1 < argc) {
-            *value = argv[++i];
-        } else if (arg == "--swatches") {
-            o.swatches = true;
-        } else if (arg == "--quiet") {
-            o.quiet = true;
-        } else if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (value == nullptr && arg.rfind("--", 0) != 0 && o.scenario.empty()) {
-            o.scenario = arg;
-        } else {
-            std::fprintf(stderr, "vcc_sim: bad argument '%s'\n%s", arg.c_str(), kUsage);
-            return 2;
-        }
+    const std::string wrong = readOptions(argc, argv, binding, o);
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "vcc_sim: %s\n", wrong.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(usage(binding).c_str(), stdout);
+        return 0;
     }
     if (!o.batch.empty()) {
-        const bool single = !o.scenario.empty() || !o.log.empty() || !o.timeline.empty() ||
-                            !o.svg.empty() || !o.screen.empty() || o.swatches;
-        if (single || o.logDir.empty()) {
-            std::fprintf(stderr, "vcc_sim: --batch takes --log-dir and no scenario of its own\n%s",
-                         kUsage);
-            return 2;
-        }
         return batchMain(o, binding);
-    }
-    if (o.scenario.empty() || !o.logDir.empty()) {
-        std::fprintf(stderr, "vcc_sim: %s\n%s",
-                     o.scenario.empty() ? "no scenario given" : "--log-dir is for --batch", kUsage);
-        return 2;
     }
 
     Scenario scenario;

@@ -14,6 +14,10 @@ public:
     virtual ~Binding() = default;
     // What the title says about the run, e.g. "the real module under Wine".
     virtual std::string description() const = 0;
+    // The program's name, for its usage, and whether it is given the module to play
+    // (--module FILE.asi) rather than built with the plug-in; the native build's by default.
+    virtual std::string program() const { return "vcc_sim"; }
+    virtual bool loadsModule() const { return false; }
     // Loads the plug-in so that it registers its script; "" or what went wrong, in one line.
     virtual std::string load(const std::string& module) = 0;
     // The registered script, ready to run; valid after a load that registered one.
@@ -32,7 +36,7 @@ World& world();
 void reportCrash(const std::string& what);
 
 // Runs the simulator on one scenario, or on each of a directory's in turn (--batch): 0 on
-// success, 1 when a run fails, 2 for a bad command line or scenario.
+// success, 1 when a run fails, 2 for a bad command line or scenario, each error in one line.
 int simMain(int argc, char** argv, Binding& binding);
 
 }  // namespace sim

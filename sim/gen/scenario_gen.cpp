@@ -1,6 +1,7 @@
 // vcc_scenario_gen: writes generated scenarios, one to standard output or many into a directory.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -12,9 +13,14 @@ namespace {
 const char kUsage[] =
     "usage: vcc_scenario_gen SEED [LENGTH_MS]\n"
     "       vcc_scenario_gen --dir DIR --count N SEED [LENGTH_MS]\n"
+    "Writes the generated scenario of SEED to standard output, or N of them into DIR.\n"
     "  SEED         a whole number; the same seed gives the same scenario everywhere\n"
     "  LENGTH_MS    simulated time, at most 3600000 (30000 by default)\n"
-    "  --dir DIR    write seeds SEED to SEED+N-1 as DIR/SEED.scn instead of printing one\n";
+    "  --dir DIR    write seeds SEED to SEED+N-1 as DIR/SEED.scn (DIR made if missing)\n"
+    "  --count N    how many, from 1 to 1000000 (1 by default)\n"
+    "  -h, --help   print this\n";
+
+const char kTryHelp[] = " (try vcc_scenario_gen --help)";
 
 bool wholeNumber(const std::string& text, std::uint64_t max, std::uint64_t& value) {
     const char* end = text.data() + text.size();
@@ -22,8 +28,9 @@ bool wholeNumber(const std::string& text, std::uint64_t max, std::uint64_t& valu
     return !text.empty() && error == std::errc() && stop == end && value <= max;
 }
 
-int usage(const char* what) {
-    std::fprintf(stderr, "vcc_scenario_gen: %s\n%s", what, kUsage);
+// A bad command line: one line, exit 2.
+int usageError(const std::string& what) {
+    std::fprintf(stderr, "vcc_scenario_gen: %s\n", what.c_str());
     return 2;
 }
 
@@ -37,32 +44,61 @@ int main(int argc, char** argv) {
     bool counted = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--dir" && i + 1 < argc) {
+        const bool valued = arg == "--dir" || arg == "--count";
+        if (valued && (i + 1 == argc || argv[i + 1][0] == '\0')) {
+            return usageError(arg + (arg == "--dir" ? " needs a folder" : " needs a number"));
+        }
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--dir") {
             dir = argv[++i];
-        } else if (arg == "--count" && i + 1 < argc) {
-            if (!wholeNumber(argv[++i], 1000000, count) || count == 0) {
-                return usage("the count must be a whole number from 1 to 1000000");
+        } else if (arg == "--count") {
+            const std::string text = argv[++i];
+            if (!wholeNumber(text, 1000000, count) || count == 0) {
+                return usageError("the count must be a whole number from 1 to 1000000, not '" +
+                                  text + "'");
             }
             counted = true;
-        } else if (arg.rfind("--", 0) != 0 && given < 2) {
-            words[given++] = arg;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option '" + arg + "'" + kTryHelp);
+        } else if (given == 2) {
+            return usageError("too many arguments: '" + arg + "' after SEED and LENGTH_MS" +
+                              kTryHelp);
         } else {
-            return usage(("bad argument '" + arg + "'").c_str());
+            words[given++] = arg;
         }
     }
     std::uint64_t seed = 0, length = sim::kGeneratedLengthMs;
-    if (given == 0 || !wholeNumber(words[0], ~0ull, seed)) {
-        return usage("the seed must be a whole number");
+    if (given == 0) {
+        return usageError(std::string("the seed is missing") + kTryHelp);
+    }
+    if (!wholeNumber(words[0], ~0ull, seed)) {
+        return usageError("the seed must be a whole number from 0 to " + std::to_string(~0ull) +
+                          ", not '" + words[0] + "'");
     }
     if (given == 2 && (!wholeNumber(words[1], sim::kScenarioMaxMs, length) || length == 0)) {
-        return usage("the length must be a whole number of ms from 1 to 3600000");
+        return usageError("the length must be a whole number of ms from 1 to 3600000, not '" +
+                          words[1] + "'");
     }
     if (counted && dir.empty()) {
-        return usage("--count goes with --dir");
+        return usageError("--count goes with --dir");
+    }
+    if (count - 1 > ~0ull - seed) {
+        return usageError("the seeds SEED to SEED+N-1 would pass " + std::to_string(~0ull) +
+                          ": from " + words[0] + ", N is at most " +
+                          std::to_string(~0ull - seed + 1));
     }
     if (dir.empty()) {
         std::fputs(sim::generateScenario(seed, length).c_str(), stdout);
         return 0;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        std::fprintf(stderr, "vcc_scenario_gen: cannot make the folder %s: %s\n", dir.c_str(),
+                     error.message().c_str());
+        return 1;
     }
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string path = dir + "/" + std::to_string(seed + i) + ".scn";

@@ -159,7 +159,7 @@ while [ "$done_count" -lt "$count" ]; do
             cat "$dir/native.out" "$dir/wine.out"
             exit 1
         fi
-        read -r f c < <(sed -n 's/^batch: [0-9]* scenarios, \([0-9]*\) frames, \([0-9]*\) calls$/\1 \2/p' "$dir/native.out")
+        read -r f c < <(sed -n 's/^batch: [0-9]* scenarios\{0,1\}, \([0-9]*\) frames\{0,1\}, \([0-9]*\) calls\{0,1\}$/\1 \2/p' "$dir/native.out")
         frames=$((frames + f)) calls=$((calls + c))
         rm -rf "$dir"
     done

@@ -46,13 +46,11 @@ public:
 class WindowsBinding : public sim::Binding {
 public:
     std::string description() const override { return "the real module under Wine"; }
+    std::string program() const override { return "vcc_sim_host.exe"; }
+    // The command line refuses a run without --module.
+    bool loadsModule() const override { return true; }
 
-    std::string load(const std::string& path) override {
-        if (path.empty()) {
-            return "no module given: use --module FILE.asi";
-        }
-        return winhost::load(path, host_);
-    }
+    std::string load(const std::string& path) override { return winhost::load(path, host_); }
 
     sim::ScriptThread& script() override { return script_; }
 

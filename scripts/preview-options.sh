@@ -1,0 +1,70 @@
+# The options of scripts/preview, which ./run takes too: read and checked in one place, so that
+# ./run refuses a bad one before it installs or builds anything. Sourced after common.sh.
+# shellcheck shell=bash
+
+# Prints the options, for --help.
+vcc_preview_options_help() {
+    cat <<'OPTIONS'
+  --scenario FILE  the scenario to play (sim/scenarios/default.scn)
+  --native         play it through the native build instead of the real module under Wine
+  --timeline FILE  also write the plain timeline, and nothing else, to FILE
+  --svg FILE       where the picture goes (build/preview.svg)
+  --screen FILE    where what the player sees goes, animated (build/screen.svg)
+  --log FILE       also write the call log, every native call frame by frame, to FILE
+  --sim VCC_SIM    the native simulator (build/native/sim/vcc_sim)
+  --host HOST_EXE  the simulator's Windows host (build/mingw-cross/vcc_sim_host.exe)
+  --module MODULE  the module the host plays (build/mingw-cross/VehicleColorCycle.asi)
+  -h, --help       print this and exit
+OPTIONS
+}
+
+# Reads the options into preview_scenario, preview_native (0 or 1), preview_timeline, preview_log
+# ('' when not given), preview_svg, preview_screen, preview_sim, preview_host and preview_module.
+# A bad one is a usage error; -h or --help prints the command's help and exits.
+# shellcheck disable=SC2034 # for the script that sources this
+vcc_preview_options() {
+    preview_scenario=$VCC_ROOT/sim/scenarios/default.scn
+    preview_native=0 preview_timeline='' preview_log=''
+    preview_svg=$VCC_BUILD/preview.svg preview_screen=$VCC_BUILD/screen.svg
+    preview_sim=$VCC_NATIVE/sim/vcc_sim preview_host=$VCC_MINGW/vcc_sim_host.exe
+    preview_module=$VCC_MODULE
+    local option value
+    while [ $# -gt 0 ]; do
+        option=$1
+        case $option in
+            -h | --help) vcc_help; vcc_preview_options_help; exit 0 ;;
+            --native) preview_native=1; shift; continue ;;
+            --scenario | --timeline | --svg | --screen | --log | --sim | --host | --module) ;;
+            -*) vcc_unknown_option "$option" ;;
+            *) vcc_usage_error "unexpected argument '$option': a scenario goes after --scenario (try $VCC_COMMAND --help)" ;;
+        esac
+        if [ $# -lt 2 ] || [ -z "$2" ]; then
+            vcc_usage_error "$option needs a file name"
+        fi
+        value=$2
+        shift 2
+        case $option in
+            --scenario) preview_scenario=$value ;;
+            --timeline | --svg | --screen | --log)
+                # Written after the run: a folder there would fail only then.
+                [ ! -d "$value" ] || vcc_usage_error "$value: is a folder; $option needs a file name"
+                ;;&
+            --timeline) preview_timeline=$value ;;
+            --svg) preview_svg=$value ;;
+            --screen) preview_screen=$value ;;
+            --log) preview_log=$value ;;
+            --sim | --host | --module)
+                [ -f "$value" ] || vcc_usage_error "$value: no such file (given to $option)"
+                ;;&
+            --sim) preview_sim=$value ;;
+            --host) preview_host=$value ;;
+            --module) preview_module=$value ;;
+        esac
+    done
+    # The simulator's own wording, which it gives for the same scenario.
+    if [ -d "$preview_scenario" ]; then
+        vcc_usage_error "$preview_scenario: is a folder, not a scenario file"
+    elif [ ! -e "$preview_scenario" ] || [ ! -r "$preview_scenario" ]; then
+        vcc_usage_error "$preview_scenario: cannot open the scenario"
+    fi
+}
