@@ -119,19 +119,19 @@ private:
                                       : 2000 + static_cast<int>(focusRng_.below(20000));
             const std::uint64_t kind = focusRng_.below(8);
             if (!away_) {
-                in_.foregroundWindow = check::kGameWindow;
-                in_.windowProcess = check::kGameProcess;
+                in_.foregroundWindow = desktop::kGameWindow;
+                in_.windowProcess = desktop::kGameProcess;
             } else if (kind < 2) {
                 in_.foregroundWindow = 0;
             } else {
                 in_.foregroundWindow = static_cast<std::uint32_t>(focusRng_.next()) | 1u;
                 in_.windowProcess = kind == 2
-                                        ? check::kGameProcess
-                                        : check::kGameProcess + 1 +
+                                        ? desktop::kGameProcess
+                                        : desktop::kGameProcess + 1 +
                                               static_cast<std::uint32_t>(focusRng_.below(60000));
             }
         }
-        counts.awayFrames += in_.foregroundWindow != check::kGameWindow;
+        counts.awayFrames += in_.foregroundWindow != desktop::kGameWindow;
     }
 
     SeededRandom rng_{0x2545F4914F6CDD1Dull};

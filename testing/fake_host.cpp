@@ -127,7 +127,7 @@ extern "C" Dword GetWindowThreadProcessId(HWND__* window, Dword* processId) {
     if (processId != nullptr) {
         *processId = gHost.windowProcess;
     }
-    return 0x1A30;
+    return desktop::kGameThread;
 }
 
 extern "C" Dword GetCurrentProcessId(void) {

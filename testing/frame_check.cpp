@@ -481,7 +481,7 @@ Dword hostGetWindowThreadProcessId(HWND__* window, Dword* processId) {
     if (processId != nullptr) {
         *processId = gInput.windowProcess;
     }
-    return 0x1A30;  // a thread of that process: never 0 for a window there is
+    return desktop::kGameThread;  // a thread id: never 0 for a window there is
 }
 
 Dword hostGetCurrentProcessId() {

@@ -139,10 +139,10 @@ short World::getAsyncKeyState(int key) {
 }
 
 std::uintptr_t World::getForegroundWindow() {
-    const std::uintptr_t window = focus == Focus::Game    ? kGameWindow
-                                  : focus == Focus::Other ? kOtherWindow
+    const std::uintptr_t window = focus == Focus::Game    ? desktop::kGameWindow
+                                  : focus == Focus::Other ? desktop::kOtherWindow
                                                           : 0;
-    current_.toldGameInFront = window == kGameWindow;
+    current_.toldGameInFront = window == desktop::kGameWindow;
     log_ += "  GetForegroundWindow() = " + (window == 0 ? std::string("NULL") : formatHex(window)) +
             "\n";
     return window;
@@ -152,12 +152,12 @@ std::uint32_t World::getWindowThreadProcessId(std::uintptr_t window, std::uint32
     std::string line = "  GetWindowThreadProcessId(" + formatHex(window) +
                        (processId != nullptr ? ", &pid)" : ", NULL)");
     std::uint32_t thread = 0, process = 0;
-    if (window == kGameWindow) {
-        thread = kGameThread;
-        process = kGameProcess;
-    } else if (window == kOtherWindow) {
-        thread = kOtherThread;
-        process = kOtherProcess;
+    if (window == desktop::kGameWindow) {
+        thread = desktop::kGameThread;
+        process = desktop::kGameProcess;
+    } else if (window == desktop::kOtherWindow) {
+        thread = desktop::kOtherThread;
+        process = desktop::kOtherProcess;
     }
     line += " = " + std::to_string(thread);
     if (thread != 0 && processId != nullptr) {
@@ -169,8 +169,8 @@ std::uint32_t World::getWindowThreadProcessId(std::uintptr_t window, std::uint32
 }
 
 std::uint32_t World::getCurrentProcessId() {
-    log_ += "  GetCurrentProcessId() = " + std::to_string(kGameProcess) + "\n";
-    return kGameProcess;
+    log_ += "  GetCurrentProcessId() = " + std::to_string(desktop::kGameProcess) + "\n";
+    return desktop::kGameProcess;
 }
 
 void World::beginFrame() {

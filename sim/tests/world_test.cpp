@@ -172,8 +172,8 @@ TEST(SimWorld, TellsWhichWindowIsInFrontAndWhoseItIs) {
         std::uintptr_t window;
         std::uint32_t process;
     };
-    const Case cases[] = {{sim::Focus::Game, World::kGameWindow, World::kGameProcess},
-                          {sim::Focus::Other, World::kOtherWindow, World::kOtherProcess},
+    const Case cases[] = {{sim::Focus::Game, desktop::kGameWindow, desktop::kGameProcess},
+                          {sim::Focus::Other, desktop::kOtherWindow, desktop::kOtherProcess},
                           {sim::Focus::None, 0, 0}};
     for (const Case& c : cases) {
         World world;
@@ -183,7 +183,7 @@ TEST(SimWorld, TellsWhichWindowIsInFrontAndWhoseItIs) {
         std::uint32_t process = 0;
         EXPECT_EQ(world.getWindowThreadProcessId(c.window, &process) != 0, c.window != 0);
         EXPECT_EQ(process, c.process) << "a window there is, and only one, gets its owner";
-        EXPECT_EQ(world.getCurrentProcessId(), World::kGameProcess);
+        EXPECT_EQ(world.getCurrentProcessId(), desktop::kGameProcess);
     }
 }
 
