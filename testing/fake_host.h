@@ -48,9 +48,6 @@ struct Host {
     bool processWanted = false;            // and whether it was given a place for the process
     std::vector<unsigned long> waits;
     int framesLeft = -1;  // scriptWait throws StopLoop when it reaches 0; -1 never
-    HINSTANCE__* registeredModule = nullptr;
-    void (*registeredEntry)() = nullptr;
-    int registrations = 0;
 };
 
 Host& host();

@@ -145,10 +145,6 @@ NativeSlot answerFor(NativeHash hash, int index) {
     return (garbage & 0xFFFFFFFF00000000ull) | low;
 }
 
-bool takesText(NativeHash hash) {
-    return hash == BEGIN_TEXT || hash == ADD_TEXT_COMPONENT;
-}
-
 // ---- The model: what the plug-in should do, from what the host has told it ------------------
 
 struct Model {

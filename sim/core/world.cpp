@@ -115,9 +115,9 @@ NativeSlot* World::nativeCall() {
     if (garbageSequence) {
         garbage = static_cast<std::uint32_t>(garbageSequence->next() >> 32);
     }
-    result_[0] = static_cast<NativeSlot>(garbage) << 32;
+    result_ = static_cast<NativeSlot>(garbage) << 32;
     dispatch();
-    return result_;
+    return &result_;
 }
 
 std::uint32_t World::getTickCount() {
@@ -207,7 +207,7 @@ void World::dispatch() {
     const NativeInfo* info = findNative(pendingHash_);
     if (info == nullptr) {
         failContract("unknown native " + formatHex(pendingHash_));
-        result_[0] = 0;
+        result_ = 0;
         return;
     }
     const std::vector<NativeSlot>& a = pendingArgs_;
@@ -292,7 +292,7 @@ void World::dispatch() {
         textEntry_.clear();
     }
 
-    result_[0] |= answer;
+    result_ |= answer;
     switch (info->result) {
         case 'i':
             line += " = " + std::to_string(static_cast<int>(answer));

@@ -116,7 +116,7 @@ private:
     bool inCall_ = false;
     NativeHash pendingHash_ = 0;
     std::vector<NativeSlot> pendingArgs_;
-    NativeSlot result_[3] = {};
+    NativeSlot result_ = 0;  // every native here answers in the first slot alone
     std::string textEntry_, textComponent_;
     bool keyReadSincePress_ = false;
 };
