@@ -157,6 +157,46 @@ std::string patchAllocator(HMODULE module) {
     return patched;
 }
 
+// ---- The DLLs this program loads, counted: the module host's loads must all be let go ---------
+
+using LoadLibraryFn = HMODULE(WINAPI*)(LPCSTR);
+using LoadLibraryExFn = HMODULE(WINAPI*)(LPCSTR, HANDLE, DWORD);
+using FreeLibraryFn = BOOL(WINAPI*)(HMODULE);
+LoadLibraryFn gLoadLibrary;
+LoadLibraryExFn gLoadLibraryEx;
+FreeLibraryFn gFreeLibrary;
+long gLibrariesHeld = 0;  // loads that succeeded, less frees that did
+
+HMODULE WINAPI countLoadLibrary(LPCSTR name) {
+    HMODULE library = gLoadLibrary(name);
+    gLibrariesHeld += library != nullptr;
+    return library;
+}
+HMODULE WINAPI countLoadLibraryEx(LPCSTR name, HANDLE file, DWORD flags) {
+    HMODULE library = gLoadLibraryEx(name, file, flags);
+    gLibrariesHeld += library != nullptr;
+    return library;
+}
+BOOL WINAPI countFreeLibrary(HMODULE library) {
+    const BOOL freed = gFreeLibrary(library);
+    gLibrariesHeld -= freed != FALSE;
+    return freed;
+}
+
+// The module host is linked into this program, so its calls go through this program's imports.
+void countLibraries() {
+    HMODULE self = GetModuleHandleA(nullptr);
+    gLoadLibrary = reinterpret_cast<LoadLibraryFn>(patchImport(
+        self, "KERNEL32.dll", "LoadLibraryA", reinterpret_cast<void*>(&countLoadLibrary)));
+    gLoadLibraryEx = reinterpret_cast<LoadLibraryExFn>(patchImport(
+        self, "KERNEL32.dll", "LoadLibraryExA", reinterpret_cast<void*>(&countLoadLibraryEx)));
+    gFreeLibrary = reinterpret_cast<FreeLibraryFn>(patchImport(
+        self, "KERNEL32.dll", "FreeLibrary", reinterpret_cast<void*>(&countFreeLibrary)));
+    if (gLoadLibrary == nullptr || gLoadLibraryEx == nullptr || gFreeLibrary == nullptr) {
+        check::fail("this program does not import LoadLibraryA, LoadLibraryExA and FreeLibrary");
+    }
+}
+
 // ---- Loading, frames, unloading -----------------------------------------------------------
 
 // Says what failed, on stderr; false, for the verdict.
@@ -268,7 +308,9 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
     constexpr int kFrames = 200;
     std::uint64_t heapAfterFirst = 0;
     std::string imports;
+    countLibraries();
     for (std::uint64_t cycle = 0; cycle < cycles; ++cycle) {
+        const long librariesBefore = gLibrariesHeld;
         imports = load(path);
         check::FrameInput input;
         input.tick = 100000 + static_cast<Tick>(cycle) * 7919;
@@ -304,6 +346,9 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
         if (gBlocks.held() != 0) {
             check::fail("the module still holds heap blocks after it was unloaded");
         }
+        if (gLibrariesHeld != librariesBefore) {
+            check::fail("loading and unloading the module left DLLs loaded that the host loaded");
+        }
         if (cycle == 0) {
             heapAfterFirst = heapInUse();
         }
@@ -315,7 +360,7 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
                 cycles, kFrames);
     std::printf(
         "  every cycle: registered once with its own handle; first message \"vehicle color"
-        " changing: on\"; first repaint 214,107,41; unloaded\n");
+        " changing: on\"; first repaint 214,107,41; unloaded, with every DLL the host loaded\n");
     std::printf("  allocator imports counted: %s\n", imports.c_str());
     std::printf("  allocator calls: %" PRIu64 " allocations, %" PRIu64
                 " frees; blocks still held after each unload: 0\n",
