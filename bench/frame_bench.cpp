@@ -3,18 +3,13 @@
 
 #include <string>
 
-#include "frame_kinds.h"
-#include "null_host.h"
+#include "null_kind.h"
 #include "plugin/frame_loop.h"
 
 namespace {
 
 void benchFrames(benchmark::State& state, const bench::FrameKind& kind) {
-    nullhost::gAnswers = nullhost::Answers{};
-    nullhost::gAnswers.tick = bench::kStartTick;
-    for (const auto& [hash, slot] : bench::answersFor(kind)) {
-        nullhost::answer(hash, slot);
-    }
+    bench::setUpNullHost(kind);
     bench::setUpPlugin(kind);
     for (auto _ : state) {
         nullhost::gAnswers.tick += kind.tickStep;

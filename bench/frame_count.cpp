@@ -8,22 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "frame_kinds.h"
-#include "null_host.h"
+#include "null_kind.h"
 #include "plugin/frame_loop.h"
 
 namespace {
 
 // Frames run before counting: the first calls into shared libraries go through the lazy binder.
 constexpr int kWarmUpFrames = 4;
-
-void setUpHost(const bench::FrameKind& kind) {
-    nullhost::gAnswers = nullhost::Answers{};
-    nullhost::gAnswers.tick = bench::kStartTick;
-    for (const auto& [hash, slot] : bench::answersFor(kind)) {
-        nullhost::answer(hash, slot);
-    }
-}
 
 template <typename Frame>
 void countFrames(const bench::FrameKind& kind, int frames, const std::string& label, Frame frame) {
@@ -52,13 +43,13 @@ int main(int argc, char** argv) {
     }
     CALLGRIND_START_INSTRUMENTATION;
     for (const bench::FrameKind& kind : bench::kFrameKinds) {
-        setUpHost(kind);
+        bench::setUpNullHost(kind);
         bench::setUpPlugin(kind);
         const std::vector<bench::FloorFrame> floors =
             bench::precomputeFloorFrames(kind, kWarmUpFrames + frames);
         countFrames(kind, frames, std::string("plugin ") + kind.id, [](int) { runFrame(); });
 
-        setUpHost(kind);
+        bench::setUpNullHost(kind);
         countFrames(kind, frames, std::string("floor ") + kind.id,
                     [&](int i) { kind.floor(floors[static_cast<std::size_t>(i)]); });
     }
