@@ -1,6 +1,5 @@
 // Runs the frames of every kind, the plug-in's and then the floor's, for callgrind to count: only
 // runFrame and the floor frames are collected (--toggle-collect), and each run is dumped apart.
-// Usage: frame_count [FRAMES] | frame_count --list (each kind's id and name, tab-separated)
 #include <valgrind/callgrind.h>
 
 #include <cstdio>
@@ -15,6 +14,8 @@ namespace {
 
 // Frames run before counting: the first calls into shared libraries go through the lazy binder.
 constexpr int kWarmUpFrames = 4;
+// The floors' arguments are worked out ahead for every frame, so the count stays in memory.
+constexpr int kMaxFrames = 1000000;
 
 template <typename Frame>
 void countFrames(const bench::FrameKind& kind, int frames, const std::string& label, Frame frame) {
@@ -31,15 +32,38 @@ void countFrames(const bench::FrameKind& kind, int frames, const std::string& la
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--list") == 0) {
+    const char* arg = argc > 1 ? argv[1] : "";
+    if (argc > 2) {
+        std::fprintf(stderr, "frame_count: one argument at most, FRAMES or --list (see --help)\n");
+        return 2;
+    }
+    if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+        std::printf(
+            "usage: frame_count [FRAMES]\n"
+            "       frame_count --list\n"
+            "Runs FRAMES frames (1000 by default, up to %d) of every frame kind, the\n"
+            "plug-in's and then its floor's, each run dumped apart for callgrind to count\n"
+            "(see count_instructions.sh). --list prints each kind's id and name, tab-separated.\n",
+            kMaxFrames);
+        return 0;
+    }
+    if (std::strcmp(arg, "--list") == 0) {
         for (const bench::FrameKind& kind : bench::kFrameKinds) {
             std::printf("%s\t%s\n", kind.id, kind.name);
         }
         return 0;
     }
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
-    if (frames <= 0) {
-        return 2;
+    int frames = 1000;
+    if (argc > 1) {
+        char* end = nullptr;
+        const long value = std::strtol(arg, &end, 10);
+        if (*arg < '0' || *arg > '9' || *end != '\0' || value < 1 || value > kMaxFrames) {
+            std::fprintf(stderr,
+                         "frame_count: FRAMES must be a whole number from 1 to %d, not '%s'\n",
+                         kMaxFrames, arg);
+            return 2;
+        }
+        frames = static_cast<int>(value);
     }
     CALLGRIND_START_INSTRUMENTATION;
     for (const bench::FrameKind& kind : bench::kFrameKinds) {
