@@ -2,9 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "command_line.h"
 #include "null_kind.h"
 #include "plugin/frame_loop.h"
 
@@ -17,10 +19,6 @@ void benchFrames(benchmark::State& state, const bench::FrameKind& kind) {
         nullhost::gAnswers.tick += kind.tickStep;
         runFrame();
     }
-}
-
-bool isHelp(const char* arg) {
-    return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
 }
 
 // Prints this program's usage, then the library's flags; the library exits with 0 after them.
@@ -73,7 +71,7 @@ const char* badChoice(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (isHelp(argv[i])) {
+        if (cli::isHelp(argv[i])) {
             printUsage(argv[0]);
         }
     }

@@ -2,11 +2,12 @@
 // runFrame and the floor frames are collected (--toggle-collect), and each run is dumped apart.
 #include <valgrind/callgrind.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "command_line.h"
 #include "null_kind.h"
 #include "plugin/frame_loop.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_count: one argument at most, FRAMES or --list (see --help)\n");
         return 2;
     }
-    if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+    if (cli::isHelp(arg)) {
         std::printf(
             "usage: frame_count [FRAMES]\n"
             "       frame_count --list\n"
@@ -53,18 +54,16 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    int frames = 1000;
+    std::uint64_t count = 1000;
     if (argc > 1) {
-        char* end = nullptr;
-        const long value = std::strtol(arg, &end, 10);
-        if (*arg < '0' || *arg > '9' || *end != '\0' || value < 1 || value > kMaxFrames) {
+        if (!cli::parseCount(arg, count) || count < 1 || count > kMaxFrames) {
             std::fprintf(stderr,
                          "frame_count: FRAMES must be a whole number from 1 to %d, not '%s'\n",
                          kMaxFrames, arg);
             return 2;
         }
-        frames = static_cast<int>(value);
     }
+    const int frames = static_cast<int>(count);
     CALLGRIND_START_INSTRUMENTATION;
     for (const bench::FrameKind& kind : bench::kFrameKinds) {
         bench::setUpNullHost(kind);

@@ -102,7 +102,7 @@ void printUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && soak::isHelp(argv[1])) {
+    if (argc == 2 && cli::isHelp(argv[1])) {
         printUsage();
         return 0;
     }
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "native_soak: one argument at most, FRAMES (see --help)\n");
         return 2;
     }
-    if (argc == 2 && (!soak::parseCount(argv[1], frames) || frames < soak::kLeastFrames)) {
+    if (argc == 2 && (!cli::parseCount(argv[1], frames) || frames < soak::kLeastFrames)) {
         std::fprintf(stderr,
                      "native_soak: FRAMES must be a whole number of at least %" PRIu64
                      ", not '%s' (see --help)\n",

@@ -376,7 +376,7 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && soak::isHelp(argv[1])) {
+    if (argc == 2 && cli::isHelp(argv[1])) {
         std::printf(
             "usage: wine_soak MODULE soak FRAMES\n"
             "       wine_soak MODULE reload CYCLES\n"
@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[2];
     std::uint64_t count = 0;
-    const bool counted = soak::parseCount(argv[3], count);
+    const bool counted = cli::parseCount(argv[3], count);
     if (mode == "soak" && (!counted || count < soak::kLeastFrames)) {
         std::fprintf(stderr,
                      "wine_soak: FRAMES must be a whole number of at least %" PRIu64

@@ -1,4 +1,4 @@
-// The soaks' command-line pieces: the help flags and a count of frames or cycles.
+// What every program's command line shares: the help flags, and a count of frames or cycles.
 #pragma once
 
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace soak {
+namespace cli {
 
 inline bool isHelp(const char* arg) {
     return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
@@ -24,4 +24,4 @@ inline bool parseCount(const char* text, std::uint64_t& value) {
     return *end == '\0' && errno == 0;
 }
 
-}  // namespace soak
+}  // namespace cli
