@@ -54,7 +54,7 @@ public:
     // What the game leaves in the upper half of a 32-bit answer at the start: never zero here.
     static constexpr std::uint32_t kGarbage = 0xBAADF00D;
     static constexpr int kF12 = 0x7B;
-    // The two windows there are and their owners are the desktop's (desktop.h).
+    // Which windows there are, and whose, is the desktop every host answers for (desktop.h).
 
     // The state the scenario drives.
     Tick tick = 0;
