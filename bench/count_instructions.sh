@@ -2,19 +2,39 @@
 # Counts the instructions per frame of every frame kind, the plug-in's and its floor's, under
 # callgrind, twice, and fails unless both runs agree (and, with --max-ratio, unless every kind
 # stays within that many times its floor).
-# Usage: count_instructions.sh VALGRIND FRAME_COUNT [--frames N] [--max-ratio R]
-# Prints one tab-separated line per kind: id, name, instructions, floor, ratio.
 set -euo pipefail
+usage="usage: count_instructions.sh VALGRIND FRAME_COUNT [--frames N] [--max-ratio R]"
+help() {
+    echo "$usage"
+    echo "Runs FRAME_COUNT (bench/frame_count) under VALGRIND's callgrind, N frames of each kind"
+    echo "(1000 by default), and prints one tab-separated line per kind: id, name, instructions"
+    echo "per frame, its floor's, and their ratio. With --max-ratio, fails if a kind costs more than"
+    echo "R times its floor."
+}
+die_usage() {
+    echo "count_instructions: $1 (see --help)" >&2
+    exit 2
+}
+for arg in "$@"; do
+    case $arg in -h | --help) help; exit 0 ;; esac
+done
+[ $# -ge 2 ] || die_usage "expected VALGRIND and FRAME_COUNT"
 valgrind=$1 driver=$2
 shift 2
 frames=1000 max_ratio=
 while [ $# -gt 0 ]; do
     case $1 in
+    --frames | --max-ratio) [ $# -ge 2 ] || die_usage "$1 needs a value" ;;&
     --frames) frames=$2; shift 2 ;;
     --max-ratio) max_ratio=$2; shift 2 ;;
-    *) echo "count_instructions: unknown argument $1" >&2; exit 2 ;;
+    *) die_usage "unknown argument '$1'" ;;
     esac
 done
+[[ $frames =~ ^[1-9][0-9]*$ ]] || die_usage "--frames takes a whole number above 0, not '$frames'"
+[[ -z $max_ratio || $max_ratio =~ ^[0-9]+(\.[0-9]+)?$ ]] \
+    || die_usage "--max-ratio takes a number such as 2 or 1.5, not '$max_ratio'"
+command -v "$valgrind" >/dev/null || die_usage "no valgrind at '$valgrind'"
+[ -x "$driver" ] || die_usage "no frame_count program at '$driver'"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

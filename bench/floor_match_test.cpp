@@ -78,8 +78,7 @@ TEST_P(FloorMatch, FloorMakesThePluginsCalls) {
         const fake::Call& f = floor.calls[i];
         ASSERT_EQ(f.hash, p.hash) << "call " << i;
         // Text goes by address; what must match is the text behind it.
-        const bool text = p.hash == hash::BEGIN_TEXT || p.hash == hash::ADD_TEXT_COMPONENT;
-        if (text) {
+        if (hash::takesText(p.hash)) {
             EXPECT_EQ(f.text, p.text) << "call " << i;
             EXPECT_EQ(f.args.size(), p.args.size()) << "call " << i;
         } else {

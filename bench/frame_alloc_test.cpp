@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "frame_kinds.h"
-#include "null_host.h"
+#include "null_kind.h"
 #include "plugin/frame_loop.h"
 #include "state/plugin_state.h"
 
@@ -76,14 +75,6 @@ namespace {
 
 constexpr int kFrames = 200;
 
-void setUpHost(const bench::FrameKind& kind) {
-    nullhost::gAnswers = nullhost::Answers{};
-    nullhost::gAnswers.tick = bench::kStartTick;
-    for (const auto& [hash, slot] : bench::answersFor(kind)) {
-        nullhost::answer(hash, slot);
-    }
-}
-
 // Allocations made by one frame; no assertion may run while counting, as gtest allocates.
 int allocationsInFrame() {
     gAllocations = 0;
@@ -104,7 +95,7 @@ TEST(FrameAllocations, TheCounterSeesBothKinds) {
 
 TEST(FrameAllocations, NoFrameKindAllocates) {
     for (const bench::FrameKind& kind : bench::kFrameKinds) {
-        setUpHost(kind);
+        bench::setUpNullHost(kind);
         bench::setUpPlugin(kind);
         int total = 0;
         for (int i = 0; i < kFrames; ++i) {
@@ -118,7 +109,7 @@ TEST(FrameAllocations, NoFrameKindAllocates) {
 // F12 held down in a car: it toggles every 700 ms, and every frame between shows the message and
 // repaints or waits.
 TEST(FrameAllocations, OnlyAcceptedTogglesAllocateAndEachAtMostOnce) {
-    setUpHost(bench::kFrameKinds[2]);  // in a car, primary custom, fast
+    bench::setUpNullHost(bench::kFrameKinds[2]);  // in a car, primary custom, fast
     resetPluginState();
     nullhost::gAnswers.keyState = static_cast<short>(0x8000);
 

@@ -1,5 +1,5 @@
 // A long native run of a mixed scenario, every frame checked, with the process's memory measured
-// before and after. Usage: native_soak [FRAMES] (default 10 million).
+// before and after.
 #include <malloc.h>
 
 #include <cinttypes>
@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "command_line.h"
 #include "native_frames.h"
 #include "scenario.h"
 
@@ -87,17 +88,35 @@ Memory measure() {
 // The resident set also counts mapped files, whose pages the kernel drops and faults back in as it
 // likes; anonymous memory and the heap are what a leak grows, and neither may move at all.
 
+void printUsage() {
+    std::printf(
+        "usage: native_soak [FRAMES]\n"
+        "Plays FRAMES frames (10000000 by default) of a mixed drive through the plug-in's own\n"
+        "sources, every frame checked. Fails if a frame that accepted no toggle allocates, if the\n"
+        "heap or the anonymous resident memory moves after the warm-up, or if the drive missed\n"
+        "toggles, repaints, the tick's wrap or a press ignored with another window in front.\n"
+        "FRAMES is at least %" PRIu64 ", the fewest in which the drive meets all of these.\n",
+        soak::kLeastFrames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && cli::isHelp(argv[1])) {
+        printUsage();
+        return 0;
+    }
     std::uint64_t frames = 10000000;
-    if (argc > 1) {
-        char* end = nullptr;
-        frames = std::strtoull(argv[1], &end, 10);
-        if (argc > 2 || *end != '\0' || frames < 1000) {
-            std::fprintf(stderr, "usage: native_soak [FRAMES], at least 1000\n");
-            return 2;
-        }
+    if (argc > 2) {
+        std::fprintf(stderr, "native_soak: one argument at most, FRAMES (see --help)\n");
+        return 2;
+    }
+    if (argc == 2 && (!cli::parseCount(argv[1], frames) || frames < soak::kLeastFrames)) {
+        std::fprintf(stderr,
+                     "native_soak: FRAMES must be a whole number of at least %" PRIu64
+                     ", not '%s' (see --help)\n",
+                     soak::kLeastFrames, argv[1]);
+        return 2;
     }
     // Warm-up: the first toggles give the message its storage; after that nothing may grow.
     const std::uint64_t warmUp = frames / 10 < 20000 ? frames / 10 : 20000;
@@ -136,22 +155,21 @@ int main(int argc, char** argv) {
         before.anonKb, after.anonKb, before.rssKb, after.rssKb, before.hwmKb, after.hwmKb);
 
     bool flat = true;
-    if (allocationsOutsideToggles != 0) {
-        std::printf("FAIL: heap allocation in a frame that accepted no toggle\n");
+    auto failed = [&flat](const char* what) {
+        std::fprintf(stderr, "FAIL: %s\n", what);
         flat = false;
+    };
+    if (allocationsOutsideToggles != 0) {
+        failed("heap allocation in a frame that accepted no toggle");
     }
     if (after.heapInUse != before.heapInUse) {
-        std::printf("FAIL: heap in use changed\n");
-        flat = false;
+        failed("heap in use changed");
     }
     if (after.anonKb != before.anonKb) {
-        std::printf("FAIL: anonymous resident memory changed\n");
-        flat = false;
+        failed("anonymous resident memory changed");
     }
-    if (counts.toggles == 0 || counts.repaints == 0 || counts.wraps == 0 ||
-        counts.ignoredPresses == 0) {
-        std::printf("FAIL: the scenario missed toggles, repaints, the wrap or ignored presses\n");
-        flat = false;
+    if (!soak::metEverything(counts)) {
+        failed("the scenario missed toggles, repaints, the wrap or ignored presses");
     }
     std::printf("  result: %s\n", flat ? "memory flat" : "FAILED");
     return flat ? 0 : 1;

@@ -23,6 +23,18 @@ struct Counts {
     std::uint64_t awayFrames = 0, ignoredPresses = 0;
 };
 
+// What a soak must have met to pass: toggles, repaints, the tick's wrap, and presses ignored with
+// another window in front.
+inline bool metEverything(const Counts& counts) {
+    return counts.toggles > 0 && counts.repaints > 0 && counts.wraps > 0 &&
+           counts.ignoredPresses > 0;
+}
+
+// The fewest frames of the scenario below that meet all that: the last to come is the first
+// press ignored with another window in front, in frame 5232 (counted from 0), after the first
+// focus change at frame 4999. scenario_test finds it again from the scenario itself.
+inline constexpr std::uint64_t kLeastFrames = 5233;
+
 // Drives at 60 fps with hitches; F12 tapped and sometimes held; in and out of the car; the speed
 // ramping up and down with bad readings mixed in; jumps back and the tick's wrap now and then;
 // now and then another program's window in front, or none.
@@ -119,19 +131,19 @@ private:
                                       : 2000 + static_cast<int>(focusRng_.below(20000));
             const std::uint64_t kind = focusRng_.below(8);
             if (!away_) {
-                in_.foregroundWindow = check::kGameWindow;
-                in_.windowProcess = check::kGameProcess;
+                in_.foregroundWindow = desktop::kGameWindow;
+                in_.windowProcess = desktop::kGameProcess;
             } else if (kind < 2) {
                 in_.foregroundWindow = 0;
             } else {
                 in_.foregroundWindow = static_cast<std::uint32_t>(focusRng_.next()) | 1u;
                 in_.windowProcess = kind == 2
-                                        ? check::kGameProcess
-                                        : check::kGameProcess + 1 +
+                                        ? desktop::kGameProcess
+                                        : desktop::kGameProcess + 1 +
                                               static_cast<std::uint32_t>(focusRng_.below(60000));
             }
         }
-        counts.awayFrames += in_.foregroundWindow != check::kGameWindow;
+        counts.awayFrames += in_.foregroundWindow != desktop::kGameWindow;
     }
 
     SeededRandom rng_{0x2545F4914F6CDD1Dull};

@@ -1,8 +1,6 @@
 // The real module under Wine, every frame checked: a long soak, and cycles of unloading it while
 // its script is parked and loading it again. Its calls to the C runtime's allocator are counted
 // through its import table.
-// Usage: wine_soak MODULE soak FRAMES
-//        wine_soak MODULE reload CYCLES
 #include <windows.h>
 
 #include <cinttypes>
@@ -12,7 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "command_line.h"
 #include "frame_check.h"
+#include "live_blocks.h"
 #include "scenario.h"
 #include "win/import_patch.h"
 #include "win/module_host.h"
@@ -62,89 +62,56 @@ AlignedMallocFn gAlignedMalloc;
 AlignedReallocFn gAlignedRealloc;
 FreeFn gAlignedFree;
 
-struct AllocatorCounts {
-    std::uint64_t calls = 0;  // every call, frees included
-    std::uint64_t allocations = 0;
-    std::uint64_t frees = 0;
-};
-AllocatorCounts gCounts;
+// Every call, frees included; the blocks the module holds that it was given since its imports
+// were patched.
+std::uint64_t gAllocatorCalls = 0;
+soak::LiveBlocks gBlocks;
 
-// The blocks the module holds that it was given since its imports were patched.
-constexpr int kMaxLive = 256;
-void* gLive[kMaxLive];
-int gLiveCount = 0;
-
-void took(void* block) {
-    if (block == nullptr) {
-        return;
-    }
-    ++gCounts.allocations;
-    if (gLiveCount == kMaxLive) {
+// There is room for more blocks than any frame needs: running out of it is a leak.
+void roomLeft(bool room) {
+    if (!room) {
         check::fail("the module holds more heap blocks than any frame needs");
-    }
-    gLive[gLiveCount++] = block;
-}
-void gave(void* block) {
-    if (block == nullptr) {
-        return;
-    }
-    ++gCounts.frees;
-    for (int i = 0; i < gLiveCount; ++i) {
-        if (gLive[i] == block) {
-            gLive[i] = gLive[--gLiveCount];
-            return;
-        }
-    }
-}
-// A realloc that moved or freed the block gave the old one back.
-void moved(void* old, void* block, std::size_t size) {
-    if (old != nullptr && (block != old || size == 0)) {
-        gave(old);
-        took(block);
-    }
-    if (old == nullptr) {
-        took(block);
     }
 }
 
 void* __cdecl countMalloc(std::size_t size) {
-    ++gCounts.calls;
+    ++gAllocatorCalls;
     void* block = gMalloc(size);
-    took(block);
+    roomLeft(gBlocks.took(block));
     return block;
 }
 void* __cdecl countCalloc(std::size_t count, std::size_t size) {
-    ++gCounts.calls;
+    ++gAllocatorCalls;
     void* block = gCalloc(count, size);
-    took(block);
+    roomLeft(gBlocks.took(block));
     return block;
 }
 void* __cdecl countRealloc(void* old, std::size_t size) {
-    ++gCounts.calls;
+    ++gAllocatorCalls;
     void* block = gRealloc(old, size);
-    moved(old, block, size);
+    roomLeft(gBlocks.reallocated(old, size, block));
     return block;
 }
 void __cdecl countFree(void* block) {
-    ++gCounts.calls;
-    gave(block);
+    ++gAllocatorCalls;
+    gBlocks.gave(block);
     gFree(block);
 }
 void* __cdecl countAlignedMalloc(std::size_t size, std::size_t alignment) {
-    ++gCounts.calls;
+    ++gAllocatorCalls;
     void* block = gAlignedMalloc(size, alignment);
-    took(block);
+    roomLeft(gBlocks.took(block));
     return block;
 }
 void* __cdecl countAlignedRealloc(void* old, std::size_t size, std::size_t alignment) {
-    ++gCounts.calls;
+    ++gAllocatorCalls;
     void* block = gAlignedRealloc(old, size, alignment);
-    moved(old, block, size);
+    roomLeft(gBlocks.reallocated(old, size, block));
     return block;
 }
 void __cdecl countAlignedFree(void* block) {
-    ++gCounts.calls;
-    gave(block);
+    ++gAllocatorCalls;
+    gBlocks.gave(block);
     gAlignedFree(block);
 }
 
@@ -190,7 +157,53 @@ std::string patchAllocator(HMODULE module) {
     return patched;
 }
 
+// ---- The DLLs this program loads, counted: the module host's loads must all be let go ---------
+
+using LoadLibraryFn = HMODULE(WINAPI*)(LPCSTR);
+using LoadLibraryExFn = HMODULE(WINAPI*)(LPCSTR, HANDLE, DWORD);
+using FreeLibraryFn = BOOL(WINAPI*)(HMODULE);
+LoadLibraryFn gLoadLibrary;
+LoadLibraryExFn gLoadLibraryEx;
+FreeLibraryFn gFreeLibrary;
+long gLibrariesHeld = 0;  // loads that succeeded, less frees that did
+
+HMODULE WINAPI countLoadLibrary(LPCSTR name) {
+    HMODULE library = gLoadLibrary(name);
+    gLibrariesHeld += library != nullptr;
+    return library;
+}
+HMODULE WINAPI countLoadLibraryEx(LPCSTR name, HANDLE file, DWORD flags) {
+    HMODULE library = gLoadLibraryEx(name, file, flags);
+    gLibrariesHeld += library != nullptr;
+    return library;
+}
+BOOL WINAPI countFreeLibrary(HMODULE library) {
+    const BOOL freed = gFreeLibrary(library);
+    gLibrariesHeld -= freed != FALSE;
+    return freed;
+}
+
+// The module host is linked into this program, so its calls go through this program's imports.
+void countLibraries() {
+    HMODULE self = GetModuleHandleA(nullptr);
+    gLoadLibrary = reinterpret_cast<LoadLibraryFn>(patchImport(
+        self, "KERNEL32.dll", "LoadLibraryA", reinterpret_cast<void*>(&countLoadLibrary)));
+    gLoadLibraryEx = reinterpret_cast<LoadLibraryExFn>(patchImport(
+        self, "KERNEL32.dll", "LoadLibraryExA", reinterpret_cast<void*>(&countLoadLibraryEx)));
+    gFreeLibrary = reinterpret_cast<FreeLibraryFn>(patchImport(
+        self, "KERNEL32.dll", "FreeLibrary", reinterpret_cast<void*>(&countFreeLibrary)));
+    if (gLoadLibrary == nullptr || gLoadLibraryEx == nullptr || gFreeLibrary == nullptr) {
+        check::fail("this program does not import LoadLibraryA, LoadLibraryExA and FreeLibrary");
+    }
+}
+
 // ---- Loading, frames, unloading -----------------------------------------------------------
+
+// Says what failed, on stderr; false, for the verdict.
+bool failed(const char* what) {
+    std::fprintf(stderr, "FAIL: %s\n", what);
+    return false;
+}
 
 // Bytes in use in all of the process's heaps, the C runtime's among them.
 std::uint64_t heapInUse() {
@@ -246,12 +259,6 @@ void unload() {
     }
 }
 
-std::uint64_t parseCount(const char* text) {
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    return *end == '\0' && value > 0 ? value : 0;
-}
-
 int soakRun(const std::string& path, std::uint64_t frames) {
     const std::string allocatorImports = load(path);
     soak::Scenario scenario;
@@ -264,9 +271,9 @@ int soakRun(const std::string& path, std::uint64_t frames) {
             heapBefore = heapInUse();
         }
         const check::FrameInput input = scenario.next(i);
-        const std::uint64_t calls = gCounts.calls;
+        const std::uint64_t calls = gAllocatorCalls;
         const check::FrameOutcome outcome = frame(input);
-        if (gCounts.calls != calls && !outcome.toggled) {
+        if (gAllocatorCalls != calls && !outcome.toggled) {
             ++callsOutsideToggles;
         }
         scenario.count(outcome);
@@ -278,12 +285,20 @@ int soakRun(const std::string& path, std::uint64_t frames) {
     std::printf("  allocator imports counted: %s\n", allocatorImports.c_str());
     std::printf("  allocator calls: %" PRIu64 " (%" PRIu64 " allocations, %" PRIu64
                 " frees); in frames that accepted no toggle: %" PRIu64 "\n",
-                gCounts.calls, gCounts.allocations, gCounts.frees, callsOutsideToggles);
+                gAllocatorCalls, gBlocks.allocations(), gBlocks.frees(), callsOutsideToggles);
     std::printf("  heap in use (all process heaps): %" PRIu64 " B after the %" PRIu64
                 "-frame warm-up, %" PRIu64 " B after the last frame\n",
                 heapBefore, warmUp, heapAfter);
-    const bool ok =
-        callsOutsideToggles == 0 && scenario.counts.toggles > 0 && heapAfter <= heapBefore;
+    bool ok = true;
+    if (callsOutsideToggles != 0) {
+        ok = failed("an allocator call in a frame that accepted no toggle");
+    }
+    if (heapAfter > heapBefore) {
+        ok = failed("the heap grew after the warm-up");
+    }
+    if (!soak::metEverything(scenario.counts)) {
+        ok = failed("the scenario missed toggles, repaints, the wrap or ignored presses");
+    }
     std::printf("  result: %s\n", ok ? "no allocation outside toggles, heap flat" : "FAILED");
     return ok ? 0 : 1;
 }
@@ -293,7 +308,9 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
     constexpr int kFrames = 200;
     std::uint64_t heapAfterFirst = 0;
     std::string imports;
+    countLibraries();
     for (std::uint64_t cycle = 0; cycle < cycles; ++cycle) {
+        const long librariesBefore = gLibrariesHeld;
         imports = load(path);
         check::FrameInput input;
         input.tick = 100000 + static_cast<Tick>(cycle) * 7919;
@@ -322,12 +339,15 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
         if (!firstRepaintFresh) {
             check::fail("the first repaint after a load is not 214,107,41");
         }
-        if (gLiveCount == 0) {
+        if (gBlocks.held() == 0) {
             check::fail("the message's storage never came from the counted allocator");
         }
         unload();
-        if (gLiveCount != 0) {
+        if (gBlocks.held() != 0) {
             check::fail("the module still holds heap blocks after it was unloaded");
+        }
+        if (gLibrariesHeld != librariesBefore) {
+            check::fail("loading and unloading the module left DLLs loaded that the host loaded");
         }
         if (cycle == 0) {
             heapAfterFirst = heapInUse();
@@ -340,15 +360,15 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
                 cycles, kFrames);
     std::printf(
         "  every cycle: registered once with its own handle; first message \"vehicle color"
-        " changing: on\"; first repaint 214,107,41; unloaded\n");
+        " changing: on\"; first repaint 214,107,41; unloaded, with every DLL the host loaded\n");
     std::printf("  allocator imports counted: %s\n", imports.c_str());
     std::printf("  allocator calls: %" PRIu64 " allocations, %" PRIu64
                 " frees; blocks still held after each unload: 0\n",
-                gCounts.allocations, gCounts.frees);
+                gBlocks.allocations(), gBlocks.frees());
     std::printf("  heap in use (all process heaps): %" PRIu64 " B after the first cycle, %" PRIu64
                 " B after the last\n",
                 heapAfterFirst, heapAfterLast);
-    const bool ok = heapAfterLast <= heapAfterFirst;
+    const bool ok = heapAfterLast <= heapAfterFirst || failed("the heap grew from cycle to cycle");
     std::printf("  result: %s\n", ok ? "fresh state each load, nothing left behind" : "FAILED");
     return ok ? 0 : 1;
 }
@@ -356,11 +376,47 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::uint64_t count = argc == 4 ? parseCount(argv[3]) : 0;
-    const std::string mode = argc == 4 ? argv[2] : "";
-    if (count == 0 || (mode != "soak" && mode != "reload")) {
+    if (argc == 2 && cli::isHelp(argv[1])) {
+        std::printf(
+            "usage: wine_soak MODULE soak FRAMES\n"
+            "       wine_soak MODULE reload CYCLES\n"
+            "soak: plays FRAMES frames of a mixed drive through the module, every frame checked;\n"
+            "  fails if a frame that accepted no toggle calls the allocator, if the heap grows\n"
+            "  after the warm-up, or if the drive missed toggles, repaints, the tick's wrap or a\n"
+            "  press ignored with another window in front. FRAMES is at least %" PRIu64
+            ", the fewest\n"
+            "  in which the drive meets all of these.\n"
+            "reload: CYCLES times, loads the module, checks a short drive and unloads it with its\n"
+            "  script parked; fails unless each load starts afresh and nothing is left behind.\n",
+            soak::kLeastFrames);
+        return 0;
+    }
+    if (argc != 4) {
+        std::fprintf(
+            stderr,
+            "wine_soak: expected MODULE soak FRAMES or MODULE reload CYCLES (see --help)\n");
+        return 2;
+    }
+    const std::string mode = argv[2];
+    std::uint64_t count = 0;
+    const bool counted = cli::parseCount(argv[3], count);
+    if (mode == "soak" && (!counted || count < soak::kLeastFrames)) {
         std::fprintf(stderr,
-                     "usage: wine_soak MODULE soak FRAMES | wine_soak MODULE reload CYCLES\n");
+                     "wine_soak: FRAMES must be a whole number of at least %" PRIu64
+                     ", not '%s' (see --help)\n",
+                     soak::kLeastFrames, argv[3]);
+        return 2;
+    }
+    if (mode == "reload" && (!counted || count == 0)) {
+        std::fprintf(
+            stderr,
+            "wine_soak: CYCLES must be a whole number of at least 1, not '%s' (see --help)\n",
+            argv[3]);
+        return 2;
+    }
+    if (mode != "soak" && mode != "reload") {
+        std::fprintf(stderr, "wine_soak: unknown mode '%s': soak or reload (see --help)\n",
+                     argv[2]);
         return 2;
     }
     return mode == "soak" ? soakRun(argv[1], count) : reloadRun(argv[1], count);

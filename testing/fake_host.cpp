@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "host/script_hook.h"
+#include "native_hashes.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ fake::Host gHost;
 fake::Call gPending;
 bool gInCall = false;
 NativeSlot gResult = 0;
-
-bool takesText(NativeHash hash) {
-    return hash == 0x25FBB336DF1804CB      // BEGIN_TEXT_COMMAND_DISPLAY_TEXT
-           || hash == 0x6C188BE134E074AA;  // ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME
-}
 
 }  // namespace
 
@@ -52,10 +48,9 @@ std::vector<NativeHash> hashes() {
 
 }  // namespace fake
 
-void scriptRegister(HINSTANCE__* module, void (*entry)()) {
-    gHost.registeredModule = module;
-    gHost.registeredEntry = entry;
-    ++gHost.registrations;
+// Only the module's DllMain registers, and no test here runs it: a call is a fault of the frames.
+void scriptRegister(HINSTANCE__*, void (*)()) {
+    throw std::logic_error("scriptRegister called from the script");
 }
 
 void scriptWait(unsigned long milliseconds) {
@@ -85,7 +80,7 @@ unsigned long long* nativeCall() {
     if (!gInCall) {
         throw std::logic_error("nativeCall without nativeInit");
     }
-    if (takesText(gPending.hash) && !gPending.args.empty()) {
+    if (hash::takesText(gPending.hash) && !gPending.args.empty()) {
         gPending.text =
             reinterpret_cast<const char*>(static_cast<std::uintptr_t>(gPending.args[0]));
     }
@@ -127,7 +122,7 @@ extern "C" Dword GetWindowThreadProcessId(HWND__* window, Dword* processId) {
     if (processId != nullptr) {
         *processId = gHost.windowProcess;
     }
-    return 0x1A30;
+    return desktop::kGameThread;
 }
 
 extern "C" Dword GetCurrentProcessId(void) {

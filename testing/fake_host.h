@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "host/native_call.h"
 #include "host/system.h"
 
@@ -21,11 +22,12 @@ struct Call {
 // Thrown by scriptWait once the frame budget is spent, to leave the endless loop.
 struct StopLoop {};
 
-// The game's window and process, and another program's window.
-inline HWND__* const kGameWindow = reinterpret_cast<HWND__*>(std::uintptr_t{0x30A46});
-inline HWND__* const kOtherWindow = reinterpret_cast<HWND__*>(std::uintptr_t{0x5044C});
-inline constexpr Dword kGameProcess = 6700;
-inline constexpr Dword kOtherProcess = 9312;
+// The game's window and process, and another program's, as the plug-in's types hold them.
+inline HWND__* const kGameWindow = reinterpret_cast<HWND__*>(std::uintptr_t{desktop::kGameWindow});
+inline HWND__* const kOtherWindow =
+    reinterpret_cast<HWND__*>(std::uintptr_t{desktop::kOtherWindow});
+inline constexpr Dword kGameProcess = desktop::kGameProcess;
+inline constexpr Dword kOtherProcess = desktop::kOtherProcess;
 
 struct Host {
     Tick tick = 0;       // what GetTickCount answers
@@ -46,9 +48,6 @@ struct Host {
     bool processWanted = false;            // and whether it was given a place for the process
     std::vector<unsigned long> waits;
     int framesLeft = -1;  // scriptWait throws StopLoop when it reaches 0; -1 never
-    HINSTANCE__* registeredModule = nullptr;
-    void (*registeredEntry)() = nullptr;
-    int registrations = 0;
 };
 
 Host& host();

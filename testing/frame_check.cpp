@@ -146,10 +146,6 @@ NativeSlot answerFor(NativeHash hash, int index) {
     return (garbage & 0xFFFFFFFF00000000ull) | low;
 }
 
-bool takesText(NativeHash hash) {
-    return hash == BEGIN_TEXT || hash == ADD_TEXT_COMPONENT;
-}
-
 // ---- The model: what the plug-in should do, from what the host has told it ------------------
 
 struct Model {
@@ -472,7 +468,7 @@ Dword hostGetWindowThreadProcessId(HWND__* window, Dword* processId) {
     if (processId != nullptr) {
         *processId = gInput.windowProcess;
     }
-    return 0x1A30;  // a thread of that process: never 0 for a window there is
+    return desktop::kGameThread;  // a thread id: never 0 for a window there is
 }
 
 Dword hostGetCurrentProcessId() {

@@ -3,16 +3,13 @@
 
 #include <cstdint>
 
+#include "desktop.h"
 #include "host/system.h"
 
 namespace check {
 
 // The most GetTickCount reads one frame makes: one to draw, two to step, three to toggle.
 inline constexpr int kTickReads = 6;
-
-// The game's own window and process, as the host answers them unless an input says otherwise.
-inline constexpr std::uint32_t kGameWindow = 0x30A46;
-inline constexpr std::uint32_t kGameProcess = 6700;
 
 // One frame of the world, exactly as the host will answer it.
 struct FrameInput {
@@ -29,9 +26,9 @@ struct FrameInput {
     // Which window is in front: the handle GetForegroundWindow answers (0: none), the process
     // GetWindowThreadProcessId gives for that handle, and GetCurrentProcessId. The game's own
     // window unless the input says otherwise.
-    std::uint32_t foregroundWindow = kGameWindow;
-    std::uint32_t windowProcess = kGameProcess;
-    std::uint32_t currentProcess = kGameProcess;
+    std::uint32_t foregroundWindow = desktop::kGameWindow;
+    std::uint32_t windowProcess = desktop::kGameProcess;
+    std::uint32_t currentProcess = desktop::kGameProcess;
 };
 
 // What the frame did, as the model saw it.

@@ -22,4 +22,9 @@ constexpr NativeHash GET_VEHICLE_PED_IS_USING = 0x6094AD011A2EA87D;
 constexpr NativeHash SET_PRIMARY = 0x7141766F91D15BEA;
 constexpr NativeHash IS_PRIMARY_CUSTOM = 0xF095C0405307B21B;
 constexpr NativeHash SET_SECONDARY = 0x36CED73BFED89754;
+
+// The natives whose one argument is the address of a text: what a host records is the text.
+constexpr bool takesText(NativeHash hash) {
+    return hash == BEGIN_TEXT || hash == ADD_TEXT_COMPONENT;
+}
 }  // namespace hash

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "desktop.h"
 #include "host/native_call.h"
 #include "host/system.h"
 
@@ -15,9 +16,9 @@ struct Answers {
     short keyState = 0;  // GetAsyncKeyState, whatever the key
     // GetForegroundWindow, the process GetWindowThreadProcessId fills in, GetCurrentProcessId:
     // the game's window is in front.
-    HWND__* foregroundWindow = reinterpret_cast<HWND__*>(std::uintptr_t{0x30A46});
-    Dword windowProcess = 6700;
-    Dword currentProcess = 6700;
+    HWND__* foregroundWindow = reinterpret_cast<HWND__*>(std::uintptr_t{desktop::kGameWindow});
+    Dword windowProcess = desktop::kGameProcess;
+    Dword currentProcess = desktop::kGameProcess;
     // The first result slot of each native, by the top byte of its hash: the natives the plug-in
     // calls all differ there, so finding an answer is one load.
     NativeSlot slots[256] = {};

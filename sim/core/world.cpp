@@ -4,36 +4,57 @@
 #include <cmath>
 #include <cstring>
 
+#include "native_hashes.h"
+
 namespace sim {
 
 namespace {
 
+// What a native does to the world or asks of it, so that a call is handled by its row.
+enum class Effect {
+    None,  // the text block's settings, which the world does not draw
+    PlayerPed,
+    EntitySpeed,
+    InAnyVehicle,
+    VehicleUsing,
+    PrimaryIsCustom,
+    SetPrimary,
+    SetSecondary,
+    BeginText,
+    AddTextComponent,
+    EndText,
+};
+
 // Argument kinds: i integer or handle, f float, s text. Result kinds: i, f, b (boolean), '-'.
+// The hashes are the oracle's, written apart from the plug-in's.
 struct NativeInfo {
     NativeHash hash;
     const char* name;
     const char* args;
     char result;
+    Effect effect;
 };
 
 constexpr NativeInfo kNatives[] = {
-    {0x66E0276CC5F6B9DA, "SET_TEXT_FONT", "i", '-'},
-    {0x07C837F9A01C34C9, "SET_TEXT_SCALE", "ff", '-'},
-    {0xBE6B23FFA53FB442, "SET_TEXT_COLOUR", "iiii", '-'},
-    {0x63145D9C883A1A70, "SET_TEXT_WRAP", "ff", '-'},
-    {0xC02F4DBFB51D988B, "SET_TEXT_CENTRE", "i", '-'},
-    {0x465C84BC39F1C351, "SET_TEXT_DROPSHADOW", "iiiii", '-'},
-    {0x441603240D202FA6, "SET_TEXT_EDGE", "iiiii", '-'},
-    {0x25FBB336DF1804CB, "BEGIN_TEXT_COMMAND_DISPLAY_TEXT", "s", '-'},
-    {0x6C188BE134E074AA, "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME", "s", '-'},
-    {0xCD015E5BB0D96A57, "END_TEXT_COMMAND_DISPLAY_TEXT", "ffi", '-'},
-    {0xD80958FC74E988A6, "PLAYER_PED_ID", "", 'i'},
-    {0xD5037BA82E12416F, "GET_ENTITY_SPEED", "i", 'f'},
-    {0x997ABD671D25CA0B, "IS_PED_IN_ANY_VEHICLE", "ii", 'b'},
-    {0x6094AD011A2EA87D, "GET_VEHICLE_PED_IS_USING", "i", 'i'},
-    {0x7141766F91D15BEA, "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR", "iiii", '-'},
-    {0xF095C0405307B21B, "GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM", "i", 'b'},
-    {0x36CED73BFED89754, "SET_VEHICLE_CUSTOM_SECONDARY_COLOUR", "iiii", '-'},
+    {hash::SET_TEXT_FONT, "SET_TEXT_FONT", "i", '-', Effect::None},
+    {hash::SET_TEXT_SCALE, "SET_TEXT_SCALE", "ff", '-', Effect::None},
+    {hash::SET_TEXT_COLOUR, "SET_TEXT_COLOUR", "iiii", '-', Effect::None},
+    {hash::SET_TEXT_WRAP, "SET_TEXT_WRAP", "ff", '-', Effect::None},
+    {hash::SET_TEXT_CENTRE, "SET_TEXT_CENTRE", "i", '-', Effect::None},
+    {hash::SET_TEXT_DROPSHADOW, "SET_TEXT_DROPSHADOW", "iiiii", '-', Effect::None},
+    {hash::SET_TEXT_EDGE, "SET_TEXT_EDGE", "iiiii", '-', Effect::None},
+    {hash::BEGIN_TEXT, "BEGIN_TEXT_COMMAND_DISPLAY_TEXT", "s", '-', Effect::BeginText},
+    {hash::ADD_TEXT_COMPONENT, "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME", "s", '-',
+     Effect::AddTextComponent},
+    {hash::END_TEXT, "END_TEXT_COMMAND_DISPLAY_TEXT", "ffi", '-', Effect::EndText},
+    {hash::PLAYER_PED_ID, "PLAYER_PED_ID", "", 'i', Effect::PlayerPed},
+    {hash::GET_ENTITY_SPEED, "GET_ENTITY_SPEED", "i", 'f', Effect::EntitySpeed},
+    {hash::IS_PED_IN_ANY_VEHICLE, "IS_PED_IN_ANY_VEHICLE", "ii", 'b', Effect::InAnyVehicle},
+    {hash::GET_VEHICLE_PED_IS_USING, "GET_VEHICLE_PED_IS_USING", "i", 'i', Effect::VehicleUsing},
+    {hash::SET_PRIMARY, "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR", "iiii", '-', Effect::SetPrimary},
+    {hash::IS_PRIMARY_CUSTOM, "GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM", "i", 'b',
+     Effect::PrimaryIsCustom},
+    {hash::SET_SECONDARY, "SET_VEHICLE_CUSTOM_SECONDARY_COLOUR", "iiii", '-', Effect::SetSecondary},
 };
 
 const NativeInfo* findNative(NativeHash hash) {
@@ -115,9 +136,9 @@ NativeSlot* World::nativeCall() {
     if (garbageSequence) {
         garbage = static_cast<std::uint32_t>(garbageSequence->next() >> 32);
     }
-    result_[0] = static_cast<NativeSlot>(garbage) << 32;
+    result_ = static_cast<NativeSlot>(garbage) << 32;
     dispatch();
-    return result_;
+    return &result_;
 }
 
 std::uint32_t World::getTickCount() {
@@ -139,10 +160,10 @@ short World::getAsyncKeyState(int key) {
 }
 
 std::uintptr_t World::getForegroundWindow() {
-    const std::uintptr_t window = focus == Focus::Game    ? kGameWindow
-                                  : focus == Focus::Other ? kOtherWindow
+    const std::uintptr_t window = focus == Focus::Game    ? desktop::kGameWindow
+                                  : focus == Focus::Other ? desktop::kOtherWindow
                                                           : 0;
-    current_.toldGameInFront = window == kGameWindow;
+    current_.toldGameInFront = window == desktop::kGameWindow;
     log_ += "  GetForegroundWindow() = " + (window == 0 ? std::string("NULL") : formatHex(window)) +
             "\n";
     return window;
@@ -152,12 +173,12 @@ std::uint32_t World::getWindowThreadProcessId(std::uintptr_t window, std::uint32
     std::string line = "  GetWindowThreadProcessId(" + formatHex(window) +
                        (processId != nullptr ? ", &pid)" : ", NULL)");
     std::uint32_t thread = 0, process = 0;
-    if (window == kGameWindow) {
-        thread = kGameThread;
-        process = kGameProcess;
-    } else if (window == kOtherWindow) {
-        thread = kOtherThread;
-        process = kOtherProcess;
+    if (window == desktop::kGameWindow) {
+        thread = desktop::kGameThread;
+        process = desktop::kGameProcess;
+    } else if (window == desktop::kOtherWindow) {
+        thread = desktop::kOtherThread;
+        process = desktop::kOtherProcess;
     }
     line += " = " + std::to_string(thread);
     if (thread != 0 && processId != nullptr) {
@@ -169,8 +190,8 @@ std::uint32_t World::getWindowThreadProcessId(std::uintptr_t window, std::uint32
 }
 
 std::uint32_t World::getCurrentProcessId() {
-    log_ += "  GetCurrentProcessId() = " + std::to_string(kGameProcess) + "\n";
-    return kGameProcess;
+    log_ += "  GetCurrentProcessId() = " + std::to_string(desktop::kGameProcess) + "\n";
+    return desktop::kGameProcess;
 }
 
 void World::beginFrame() {
@@ -207,7 +228,7 @@ void World::dispatch() {
     const NativeInfo* info = findNative(pendingHash_);
     if (info == nullptr) {
         failContract("unknown native " + formatHex(pendingHash_));
-        result_[0] = 0;
+        result_ = 0;
         return;
     }
     const std::vector<NativeSlot>& a = pendingArgs_;
@@ -250,49 +271,64 @@ void World::dispatch() {
 
     const int entity = a.empty() ? 0 : slotInt(a[0]);
     std::uint32_t answer = 0;
-    const std::string name = info->name;
-    if (name == "PLAYER_PED_ID") {
-        answer = static_cast<std::uint32_t>(ped);
-    } else if (name == "GET_ENTITY_SPEED") {
-        const float value = entity == ped || (inVehicle && entity == vehicle) ? speed : 0.0f;
-        std::memcpy(&answer, &value, sizeof answer);
-    } else if (name == "IS_PED_IN_ANY_VEHICLE") {
-        answer = entity == ped && inVehicle;
-    } else if (name == "GET_VEHICLE_PED_IS_USING") {
-        answer = entity == ped && inVehicle ? static_cast<std::uint32_t>(vehicle) : 0;
-    } else if (name == "GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM") {
-        const bool custom =
-            customRule == CustomRule::Game ? primaryIsCustom : customRule == CustomRule::True;
-        answer = entity == vehicle && custom;
-    } else if (name == "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR" ||
-               name == "SET_VEHICLE_CUSTOM_SECONDARY_COLOUR") {
-        const Rgb color{slotInt(a[1]), slotInt(a[2]), slotInt(a[3])};
-        for (int channel : {color.red, color.green, color.blue}) {
-            if (channel < 0 || channel > 255) {
-                failContract(name + " channel " + std::to_string(channel) + " is not 0 to 255");
+    switch (info->effect) {
+        case Effect::None:
+            break;
+        case Effect::PlayerPed:
+            answer = static_cast<std::uint32_t>(ped);
+            break;
+        case Effect::EntitySpeed: {
+            const float value = entity == ped || (inVehicle && entity == vehicle) ? speed : 0.0f;
+            std::memcpy(&answer, &value, sizeof answer);
+            break;
+        }
+        case Effect::InAnyVehicle:
+            answer = entity == ped && inVehicle;
+            break;
+        case Effect::VehicleUsing:
+            answer = entity == ped && inVehicle ? static_cast<std::uint32_t>(vehicle) : 0;
+            break;
+        case Effect::PrimaryIsCustom: {
+            const bool custom =
+                customRule == CustomRule::Game ? primaryIsCustom : customRule == CustomRule::True;
+            answer = entity == vehicle && custom;
+            break;
+        }
+        case Effect::SetPrimary:
+        case Effect::SetSecondary: {
+            const Rgb color{slotInt(a[1]), slotInt(a[2]), slotInt(a[3])};
+            for (int channel : {color.red, color.green, color.blue}) {
+                if (channel < 0 || channel > 255) {
+                    failContract(std::string(info->name) + " channel " + std::to_string(channel) +
+                                 " is not 0 to 255");
+                }
             }
+            if (entity == vehicle && info->effect == Effect::SetPrimary) {
+                primary = color;
+                primaryIsCustom = true;
+                current_.primary = color;
+                ++repaints_;
+            } else if (entity == vehicle) {
+                secondary = color;
+                current_.secondary = color;
+            }
+            break;
         }
-        if (entity == vehicle && name == "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR") {
-            primary = color;
-            primaryIsCustom = true;
-            current_.primary = color;
-            ++repaints_;
-        } else if (entity == vehicle) {
-            secondary = color;
-            current_.secondary = color;
-        }
-    } else if (name == "BEGIN_TEXT_COMMAND_DISPLAY_TEXT") {
-        textEntry_ = slotText(a[0]);
-        textComponent_.clear();
-    } else if (name == "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME") {
-        textComponent_ = slotText(a[0]);
-    } else if (name == "END_TEXT_COMMAND_DISPLAY_TEXT") {
-        // "STRING" shows its component as it is; any other entry would be looked up as a label.
-        current_.text = textEntry_ == "STRING" ? textComponent_ : "<label " + textEntry_ + ">";
-        textEntry_.clear();
+        case Effect::BeginText:
+            textEntry_ = slotText(a[0]);
+            textComponent_.clear();
+            break;
+        case Effect::AddTextComponent:
+            textComponent_ = slotText(a[0]);
+            break;
+        case Effect::EndText:
+            // "STRING" shows its component as it is; any other entry would be looked up as a label.
+            current_.text = textEntry_ == "STRING" ? textComponent_ : "<label " + textEntry_ + ">";
+            textEntry_.clear();
+            break;
     }
 
-    result_[0] |= answer;
+    result_ |= answer;
     switch (info->result) {
         case 'i':
             line += " = " + std::to_string(static_cast<int>(answer));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/format.h"
+#include "desktop.h"
 #include "seeded_random.h"
 
 namespace sim {
@@ -53,11 +54,7 @@ public:
     // What the game leaves in the upper half of a 32-bit answer at the start: never zero here.
     static constexpr std::uint32_t kGarbage = 0xBAADF00D;
     static constexpr int kF12 = 0x7B;
-    // The two windows there are, their owners, and the game's own process.
-    static constexpr std::uintptr_t kGameWindow = 0x30A46;
-    static constexpr std::uintptr_t kOtherWindow = 0x5044C;
-    static constexpr std::uint32_t kGameProcess = 6700, kGameThread = 6704;
-    static constexpr std::uint32_t kOtherProcess = 9312, kOtherThread = 9316;
+    // Which windows there are, and whose, is the desktop every host answers for (desktop.h).
 
     // The state the scenario drives.
     Tick tick = 0;
@@ -119,7 +116,7 @@ private:
     bool inCall_ = false;
     NativeHash pendingHash_ = 0;
     std::vector<NativeSlot> pendingArgs_;
-    NativeSlot result_[3] = {};
+    NativeSlot result_ = 0;  // every native here answers in the first slot alone
     std::string textEntry_, textComponent_;
     bool keyReadSincePress_ = false;
 };

@@ -7,17 +7,12 @@
 
 #include "core/player.h"
 #include "core/scenario.h"
+#include "native_hashes.h"
 
 namespace {
 
+using namespace hash;
 using sim::World;
-
-constexpr sim::NativeHash PLAYER_PED_ID = 0xD80958FC74E988A6;
-constexpr sim::NativeHash GET_ENTITY_SPEED = 0xD5037BA82E12416F;
-constexpr sim::NativeHash SET_PRIMARY = 0x7141766F91D15BEA;
-constexpr sim::NativeHash IS_PRIMARY_CUSTOM = 0xF095C0405307B21B;
-constexpr sim::NativeHash SET_TEXT_FONT = 0x66E0276CC5F6B9DA;
-constexpr sim::NativeHash END_TEXT = 0xCD015E5BB0D96A57;
 
 // One native call with these raw slots; returns the whole first result slot.
 sim::NativeSlot slotOf(World& world, sim::NativeHash hash,
@@ -73,7 +68,6 @@ void playOn(World& world, const char* text) {
 }
 
 TEST(SimWorld, AScenarioGivesTheHandlesTheCustomAnswerAndTheUpperHalves) {
-    constexpr sim::NativeHash GET_VEHICLE_PED_IS_USING = 0x6094AD011A2EA87D;
     World world;
     playOn(world,
            "handle ped 0x80000101\nhandle vehicle 0xFFFFFFFF\nenter vehicle\n"
@@ -171,8 +165,8 @@ TEST(SimWorld, TellsWhichWindowIsInFrontAndWhoseItIs) {
         std::uintptr_t window;
         std::uint32_t process;
     };
-    const Case cases[] = {{sim::Focus::Game, World::kGameWindow, World::kGameProcess},
-                          {sim::Focus::Other, World::kOtherWindow, World::kOtherProcess},
+    const Case cases[] = {{sim::Focus::Game, desktop::kGameWindow, desktop::kGameProcess},
+                          {sim::Focus::Other, desktop::kOtherWindow, desktop::kOtherProcess},
                           {sim::Focus::None, 0, 0}};
     for (const Case& c : cases) {
         World world;
@@ -182,7 +176,7 @@ TEST(SimWorld, TellsWhichWindowIsInFrontAndWhoseItIs) {
         std::uint32_t process = 0;
         EXPECT_EQ(world.getWindowThreadProcessId(c.window, &process) != 0, c.window != 0);
         EXPECT_EQ(process, c.process) << "a window there is, and only one, gets its owner";
-        EXPECT_EQ(world.getCurrentProcessId(), World::kGameProcess);
+        EXPECT_EQ(world.getCurrentProcessId(), desktop::kGameProcess);
     }
 }
 

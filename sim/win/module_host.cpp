@@ -106,39 +106,71 @@ const Import kImports[] = {
 
 // ---- Why a module does not load ---------------------------------------------------------------
 
+// What the file's own headers say it is: "" for a DLL for 64-bit x86, or why it is none. Read
+// from the file, since the loader's word for a file that is no image at all differs: Wine says
+// that a DLL the module needs is missing.
+std::string imageProblem(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return "it cannot be read";
+    }
+    IMAGE_DOS_HEADER dos{};
+    DWORD signature = 0;
+    IMAGE_FILE_HEADER header{};
+    const bool image =
+        std::fread(&dos, sizeof dos, 1, file) == 1 && dos.e_magic == IMAGE_DOS_SIGNATURE &&
+        dos.e_lfanew > 0 && std::fseek(file, dos.e_lfanew, SEEK_SET) == 0 &&
+        std::fread(&signature, sizeof signature, 1, file) == 1 && signature == IMAGE_NT_SIGNATURE &&
+        std::fread(&header, sizeof header, 1, file) == 1;
+    std::fclose(file);
+    if (!image || (header.Characteristics & IMAGE_FILE_DLL) == 0) {
+        return "it is not a Windows DLL";
+    }
+    if (header.Machine != IMAGE_FILE_MACHINE_AMD64) {
+        return "it is not a 64-bit x86 Windows DLL";
+    }
+    return "";
+}
+
 // What keeps the module from loading, found before its DllMain could run: a file that is not
-// there, an image for another processor, a DLL or a function that its imports name but that
+// there or is no DLL for this processor, a DLL or a function that its imports name but that
 // cannot be had. Windows refuses such a module; Wine would stub a missing function instead.
 std::string loadProblem(const std::string& path) {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return "there is no such file";
     }
+    std::string problem = imageProblem(path);
+    if (!problem.empty()) {
+        return problem;
+    }
     HMODULE image = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (image == nullptr) {
         return "";  // LoadLibrary will say why
     }
-    std::string problem;
-    auto* base = reinterpret_cast<BYTE*>(reinterpret_cast<ULONG_PTR>(image) & ~ULONG_PTR{3});
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    if (nt->FileHeader.Machine != IMAGE_FILE_MACHINE_AMD64) {
-        char machine[8];
-        std::snprintf(machine, sizeof machine, "%04X", nt->FileHeader.Machine);
-        problem = std::string("it is built for another processor (machine 0x") + machine +
-                  "), not for 64-bit x86";
-    } else {
-        forEachImport(image, [&](const char* dll, const char* function, void**) {
-            if (!problem.empty()) {
-                return;
+    // Each DLL it names is loaded once for the look, and let go again: the module's own load
+    // takes what it needs, and a module loaded many times must not pin them one more each time.
+    std::string dllLoaded;
+    HMODULE target = nullptr;
+    forEachImport(image, [&](const char* dll, const char* function, void**) {
+        if (!problem.empty()) {
+            return;
+        }
+        if (dllLoaded != dll) {
+            if (target != nullptr) {
+                FreeLibrary(target);
             }
-            HMODULE target = LoadLibraryA(dll);
-            if (target == nullptr) {
-                problem = "it needs " + std::string(dll) + ", which is missing";
-            } else if (GetProcAddress(target, function) == nullptr) {
-                problem = "it imports " + std::string(function) + " from " + dll +
-                          ", which has no such function";
-            }
-        });
+            dllLoaded = dll;
+            target = LoadLibraryA(dll);
+        }
+        if (target == nullptr) {
+            problem = "it needs " + std::string(dll) + ", which is missing";
+        } else if (GetProcAddress(target, function) == nullptr) {
+            problem = "it imports " + std::string(function) + " from " + dll +
+                      ", which has no such function";
+        }
+    });
+    if (target != nullptr) {
+        FreeLibrary(target);
     }
     FreeLibrary(image);
     return problem;
@@ -224,6 +256,11 @@ std::string load(const std::string& path, Host& host) {
     }
     // A thread started after load reaches the module's DllMain too; it must not register.
     HANDLE thread = CreateThread(nullptr, 0, idleThread, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+        return "no thread could be started to see what the module's DllMain does with it: "
+               "Windows error " +
+               std::to_string(GetLastError());
+    }
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     if (gRegistrations != 1) {

@@ -1,0 +1,27 @@
+// What every program's command line shares: the help flags, and a count of frames or cycles.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace cli {
+
+inline bool isHelp(const char* arg) {
+    return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
+}
+
+// A whole number in decimal digits and nothing else; false for anything strtoull would bend
+// (a sign, spaces, a number past 64 bits).
+inline bool parseCount(const char* text, std::uint64_t& value) {
+    if (*text < '0' || *text > '9') {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, 10);
+    return *end == '\0' && errno == 0;
+}
+
+}  // namespace cli
