@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The release scripts: scripts/release-notes takes exactly the version's section of a changelog in
-# Keep a Changelog's layout, and scripts/release-check lets only the tag "v" + project(VERSION) by.
+# Keep a Changelog's layout and gives the three checks of the download, and scripts/release-check
+# lets only the tag "v" + project(VERSION) by.
 # Usage: check_release_scripts.sh SOURCE_DIR PROJECT_VERSION WORK_DIR
 set -u
 src=$1 version=$2 work=$3
@@ -37,7 +38,9 @@ expected='### Added
 [ "$(section "$out")" = "$expected" ] || bad "the notes of 1.1.0 begin [$(section "$out")], expected [$expected]"
 # shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
 for line in 'git clone --branch v1.1.0 <this repository> VehicleColorCycle' \
-    'VehicleColorCycle/scripts/package' '`SHA256SUMS` holds the SHA-256 of `VehicleColorCycle-1.1.0-win64.zip`.'; do
+    'VehicleColorCycle/scripts/package' '`SHA256SUMS` holds the SHA-256 of `VehicleColorCycle-1.1.0-win64.zip`.' \
+    '`sha256sum -c SHA256SUMS` prints `VehicleColorCycle-1.1.0-win64.zip: OK`' \
+    'gh attestation verify VehicleColorCycle-1.1.0-win64.zip --repo OWNER/NAME'; do
     grep -qF -- "$line" <<<"$out" || bad "the notes of 1.1.0 lack [$line]"
 done
 
@@ -48,8 +51,14 @@ out=$(GITHUB_SERVER_URL=https://forge.invalid GITHUB_REPOSITORY=someone/vcc "$no
     || bad "no notes for 1.0.0"
 [ "$(section "$out")" = $'### Added\n\n- The first release.' ] || bad "the notes of 1.0.0 begin [$(section "$out")]"
 for line in "\`VehicleColorCycle-1.0.0-win64.zip\` has the SHA-256 \`$(sha256sum <"$zip" | cut -d' ' -f1)\`" \
-    'git clone --branch v1.0.0 https://forge.invalid/someone/vcc.git VehicleColorCycle'; do
+    'git clone --branch v1.0.0 https://forge.invalid/someone/vcc.git VehicleColorCycle' \
+    'gh attestation verify VehicleColorCycle-1.0.0-win64.zip --repo someone/vcc'; do
     grep -qF -- "$line" <<<"$out" || bad "the notes of 1.0.0 lack [$line]"
+done
+# A repository name the workflow gives in another form is not written into the commands.
+out=$(GITHUB_SERVER_URL='https://forge.invalid/x y' GITHUB_REPOSITORY='someone/vcc; echo' "$notes" 1.0.0 "" "$fixture")
+for line in 'git clone --branch v1.0.0 <this repository> VehicleColorCycle' '--repo OWNER/NAME'; do
+    grep -qF -- "$line" <<<"$out" || bad "with an odd repository name, the notes of 1.0.0 lack [$line]"
 done
 
 # A version whose number begins another's takes its own section only.
@@ -62,12 +71,34 @@ refused "release notes: the section of Unreleased in $fixture is empty" "$notes"
 refused "release notes: no changelog at $work/absent.md" "$notes" 1.1.0 "" "$work/absent.md"
 refused "release notes: no zip at $work/absent.zip" "$notes" 1.1.0 "$work/absent.zip" "$fixture"
 
+# Usage: --help on stdout, and a bad command line refused in one line with exit code 2.
+usage_refused() {
+    local err status
+    err=$("$@" 2>&1 >/dev/null)
+    status=$?
+    if [ "$status" != 2 ] || [ "$(wc -l <<<"$err")" != 1 ]; then
+        bad "for $*: exit $status with [$err], expected exit 2 and one line"
+    fi
+}
+for script in "$notes" "$release_check"; do
+    "$script" --help | grep -q '^usage: scripts/' || bad "$script --help prints no usage"
+    usage_refused "$script"
+    usage_refused "$script" --bogus
+    usage_refused "$script" 1 2 3 4
+done
+usage_refused "$notes" "1.1.0;x" "" "$fixture"
+usage_refused "$release_check" "" "$fixture"
+
 # The tag against the version CMake read from project(VERSION).
 changelog=$work/CHANGELOG.md
 printf '# Changelog\n\n## [%s] - 2026-12-30\n\n- What changed.\n' "$version" >"$changelog"
 out=$("$release_check" "v$version" "$changelog") || bad "the tag v$version is refused for version $version"
-for tag in "$version" "v$version-rc1" "v$version.1" "V$version" "v0.0.0" ""; do
+for tag in "v$version-rc1" "v$version.1" "v0.0.0" "vv$version"; do
     refused "release check: the tag is '$tag', but project(VERSION) is $version: tag v$version, or change the version" \
+        "$release_check" "$tag" "$changelog"
+done
+for tag in "$version" "V$version" "release-$version"; do
+    refused "release check: the tag '$tag' must start with 'v': tag v$version for version $version" \
         "$release_check" "$tag" "$changelog"
 done
 printf '# Changelog\n\n## [0.0.1] - 2026-01-01\n\n- Another version.\n' >"$work/other.md"
