@@ -18,6 +18,10 @@ die_usage() {
 for arg in "$@"; do
     case $arg in -h | --help) help; exit 0 ;; esac
 done
+case ${1:-} in
+    --frames | --max-ratio) die_usage "VALGRIND and FRAME_COUNT come before $1" ;;
+    -*) die_usage "unknown option '$1'" ;;
+esac
 [ $# -ge 2 ] || die_usage "expected VALGRIND and FRAME_COUNT"
 valgrind=$1 driver=$2
 shift 2
@@ -27,7 +31,8 @@ while [ $# -gt 0 ]; do
     --frames | --max-ratio) [ $# -ge 2 ] || die_usage "$1 needs a value" ;;&
     --frames) frames=$2; shift 2 ;;
     --max-ratio) max_ratio=$2; shift 2 ;;
-    *) die_usage "unknown argument '$1'" ;;
+    -*) die_usage "unknown option '$1'" ;;
+    *) die_usage "unexpected argument '$1'" ;;
     esac
 done
 [[ $frames =~ ^[1-9][0-9]*$ ]] || die_usage "--frames takes a whole number above 0, not '$frames'"

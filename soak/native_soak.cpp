@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
         printUsage();
         return 0;
     }
+    if (const char* option = cli::strayOption(argc, argv)) {
+        std::fprintf(stderr, "native_soak: unknown option '%s' (see --help)\n", option);
+        return 2;
+    }
     std::uint64_t frames = 10000000;
     if (argc > 2) {
         std::fprintf(stderr, "native_soak: one argument at most, FRAMES (see --help)\n");

@@ -391,6 +391,10 @@ int main(int argc, char** argv) {
             soak::kLeastFrames);
         return 0;
     }
+    if (const char* option = cli::strayOption(argc, argv)) {
+        std::fprintf(stderr, "wine_soak: unknown option '%s' (see --help)\n", option);
+        return 2;
+    }
     if (argc != 4) {
         std::fprintf(
             stderr,

@@ -12,6 +12,17 @@ inline bool isHelp(const char* arg) {
     return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
 }
 
+// The first argument that reads as an option, or nullptr: for programs whose only options are -h
+// and --help, so that a stray one is named as such rather than taken for a missing argument.
+inline const char* strayOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && !(argv[i][1] >= '0' && argv[i][1] <= '9')) {
+            return argv[i];
+        }
+    }
+    return nullptr;
+}
+
 // A whole number in decimal digits and nothing else; false for anything strtoull would bend
 // (a sign, spaces, a number past 64 bits).
 inline bool parseCount(const char* text, std::uint64_t& value) {

@@ -3,13 +3,14 @@
 # stderr, with ./run refusing before it installs or builds (the tools that would are stand-ins
 # here); then the folders the simulator's --log-dir and the generator's --dir make, and the batch
 # summary's counts in the singular.
-# Usage: check_usage_errors.sh WORK_DIR SOURCE_DIR VCC_SIM VCC_SCENARIO_GEN
+# Usage: check_usage_errors.sh WORK_DIR SOURCE_DIR STAND_IN_TOOLS VCC_SIM VCC_SCENARIO_GEN
+#   STAND_IN_TOOLS: the script that makes the stand-ins (testing/stand_in_tools.sh)
 set -u
-work=$1 src=$2 sim=$3 gen=$4
+work=$1 src=$2 stand_ins=$3 sim=$4 gen=$5
 rm -rf "$work"
 called=$work/called
-# shellcheck source=SCRIPTDIR/stand_in_tools.sh
-source "$(dirname "$0")/stand_in_tools.sh"
+# shellcheck source=SCRIPTDIR/../testing/stand_in_tools.sh
+source "$stand_ins"
 make_stand_in_tools "$work/tools" "$called" || exit 1
 mkdir -p "$work/folder" "$work/one"
 : >"$work/file"
