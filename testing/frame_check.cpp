@@ -230,6 +230,14 @@ public:
         rgb[2] = blue;
     }
     int position() const { return at_; }
+    // The natives among the calls walked since `start`: tick reads are not natives.
+    int nativesFrom(int start) const {
+        int natives = 0;
+        for (int i = start; i < at_; ++i) {
+            natives += gTrace.events[i].kind == Kind::Native;
+        }
+        return natives;
+    }
     bool done() const { return at_ == gTrace.count; }
 
 private:
@@ -280,6 +288,7 @@ check::FrameOutcome checkFrame() {
             gModel.lastColorChange = walk.tick("a spent interval is not noted");
             const bool inVehicle = low(walk.native(IS_PED_IN_ANY_VEHICLE, {ped, 0},
                                                    "a spent interval does not look for a vehicle"));
+            outcome.onFoot = !inVehicle;
             if (inVehicle) {
                 const std::uint32_t vehicle = low(walk.native(
                     GET_VEHICLE_PED_IS_USING, {ped}, "a seated player's vehicle is not fetched"));
@@ -294,7 +303,7 @@ check::FrameOutcome checkFrame() {
             }
         }
     }
-    outcome.colorCalls = walk.position() - stepStart;
+    outcome.colorCalls = walk.nativesFrom(stepStart);
 
     // pollToggleKey: F12 down, the game's window in front, and more than 600 ms (mod 2^32) since
     // the last accepted press. Which window is in front is asked only with F12 down, every time.
