@@ -184,11 +184,33 @@ diff_check_generated() {
     fi
 }
 
+# The frames and calls of a batch's summary in FILE ("batch: 1 scenario, 1 frame, 9 calls", in the
+# singular where a count is 1), added to the totals; 1, with the report on stderr, if it has none.
+frames=0 calls=0
+diff_add_summary() {
+    local f c
+    read -r f c < <(sed -n 's/^batch: [0-9]* scenarios\{0,1\}, \([0-9]*\) frames\{0,1\}, \([0-9]*\) calls\{0,1\}$/\1 \2/p' \
+        "$1")
+    if [ -z "${c:-}" ]; then
+        echo "differential: FAILED: no batch summary in $1: [$(head -3 "$1")]" >&2
+        return 1
+    fi
+    frames=$((frames + f)) calls=$((calls + c))
+}
+
+# "1 drive", "2 drives": a count and its noun, which takes an "s" unless the count is 1.
+diff_count_of() {
+    if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi
+}
+# "seed 7", "seeds 7 to 9": the COUNT seeds from SEED.
+diff_seeds() {
+    if [ "$2" = 1 ]; then echo "seed $1"; else echo "seeds $1 to $(($1 + $2 - 1))"; fi
+}
+
 # Both sides ran, the drives and native logs in REF and the module's in DIR: 0 when they agree
 # (adding the chunk's frames and calls to the totals), or the report on stderr.
-frames=0 calls=0
 diff_check_compared() {
-    local ref=$1 dir=$2 differing f c
+    local ref=$1 dir=$2 differing
     if [ -f "$dir/failed" ]; then
         diff_report_failure "$ref" "$dir" >&2
         return 1
@@ -206,9 +228,7 @@ diff_check_compared() {
         } >&2
         return 1
     fi
-    read -r f c < <(sed -n 's/^batch: [0-9]* scenarios\{0,1\}, \([0-9]*\) frames\{0,1\}, \([0-9]*\) calls\{0,1\}$/\1 \2/p' \
-        "$ref/native.out")
-    frames=$((frames + f)) calls=$((calls + c))
+    diff_add_summary "$ref/native.out"
 }
 
 # Runs LANE_FN INDEX for every chunk, up to one a processor at once, then CHECK_FN INDEX for each
