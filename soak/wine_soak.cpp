@@ -423,5 +423,11 @@ int main(int argc, char** argv) {
                      argv[2]);
         return 2;
     }
+    // A module named that is not there is a slip of the command line, told before any load.
+    const DWORD attributes = GetFileAttributesA(argv[1]);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        std::fprintf(stderr, "wine_soak: no module file at %s\n", argv[1]);
+        return 2;
+    }
     return mode == "soak" ? soakRun(argv[1], count) : reloadRun(argv[1], count);
 }
