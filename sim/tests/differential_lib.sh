@@ -116,7 +116,8 @@ diff_report_failure() {
     what=$(head -3 "$dir/$side.err")
     echo "differential: FAILED: $(diff_who "$side") could not run a scenario:"
     echo "  ${what:-(no message)}"
-    scenario=$(sed -n 's/^vcc_sim: \(.*\.scn\):.*/\1/p' <<<"$what" | head -1)
+    # Either program's message: "vcc_sim: FILE.scn: ..." or "vcc_sim_host: FILE.scn: ...".
+    scenario=$(sed -n 's/^vcc_sim\(_host\)\{0,1\}: \(.*\.scn\):.*/\2/p' <<<"$what" | head -1)
     if [ -n "$scenario" ] && [ -f "$scenario" ]; then
         name=$(basename "$scenario")
         seed=${name%.scn}

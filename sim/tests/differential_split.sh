@@ -3,7 +3,7 @@
 # native build's logs, then played through the module under Wine and as CI's Windows side plays it
 # (the host run directly, here a wrapper that starts it under Wine); sets of one and two drives
 # counted in full. A set with a native log changed, or cut short, must fail with the first frame
-# that differs, or say what is missing.
+# that differs, or say what is missing; one with a drive the module's side cannot read, name it.
 # Usage: differential_split.sh GEN VCC_SIM WINE_RUN HOST_EXE MODULE OUT_DIR
 set -u
 gen=$1 sim=$2 wine_run=$3 host=$4 module=$5 out=$6
@@ -71,6 +71,17 @@ for file in "$seed.scn" "$seed.native.log" "$seed.windows.log"; do
     [ -f "$out/found/$file" ] || bad "the report kept no $file"
 done
 grep -q "^  Windows: " "$out/run.err" || bad "the report does not show the module's line"
+
+# A drive the module's side cannot read: the host's message names it, and the report keeps it.
+broken=$out/broken
+cp -r "$set" "$broken"
+scn=$(find "$broken" -path '*/in/*.scn' | sort | sed -n 3p)
+seed=$(basename "$scn" .scn)
+echo "jump 5" >>"$scn"
+run 1 "^scenario \(seed $seed\): $out/unread/$seed.scn$" "$compare" "$windows_host" "$module" "$broken" "$out/unread"
+grep -q "^  vcc_sim_host: $scn:[0-9]*: unknown command 'jump'" "$out/run.err" \
+    || bad "the report does not quote the host's message: [$(head -3 "$out/run.err")]"
+[ -f "$out/unread/$seed.scn" ] || bad "the report kept no $seed.scn"
 
 # Sets that a download could have cut short, and arguments either half must refuse.
 cut=$out/cut
