@@ -12,7 +12,7 @@ help() {
     echo "ratio. With --max-ratio, fails if a kind costs more than R times its floor."
 }
 die_usage() {
-    echo "count_instructions: $1 (see --help)" >&2
+    echo "count_instructions: $1 (try $0 --help)" >&2
     exit 2
 }
 for arg in "$@"; do

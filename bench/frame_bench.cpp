@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
         }
     }
     if (const char* bad = badValue(argc, argv)) {
-        std::fprintf(stderr, "frame_bench: a value the flag does not take: %s (see --help)\n", bad);
+        std::fprintf(stderr,
+                     "frame_bench: a value the flag does not take: %s (try frame_bench --help)\n",
+                     bad);
         return 2;
     }
     for (const bench::FrameKind& kind : bench::kFrameKinds) {
@@ -126,7 +128,9 @@ int main(int argc, char** argv) {
     // could not read (it has said so on a line of its own).
     benchmark::Initialize(&argc, argv);
     if (argc > 1) {
-        std::fprintf(stderr, "frame_bench: unknown flag or bad value: %s (see --help)\n", argv[1]);
+        std::fprintf(stderr,
+                     "frame_bench: unknown flag or bad value: %s (try frame_bench --help)\n",
+                     argv[1]);
         return 2;
     }
     benchmark::RunSpecifiedBenchmarks();

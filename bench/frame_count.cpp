@@ -47,13 +47,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const char* option = cli::strayOption(argc, argv, {"--list", "--max-frames"})) {
-        std::fprintf(stderr, "frame_count: unknown option '%s' (see --help)\n", option);
+        std::fprintf(stderr, "frame_count: unknown option '%s' (try frame_count --help)\n", option);
         return 2;
     }
     if (argc > 2) {
-        std::fprintf(stderr,
-                     "frame_count: one argument at most, FRAMES, --list or --max-frames (see "
-                     "--help)\n");
+        std::fprintf(
+            stderr,
+            "frame_count: one argument at most, FRAMES, --list or --max-frames (try frame_count "
+            "--help)\n");
         return 2;
     }
     if (std::strcmp(arg, "--list") == 0) {

@@ -107,18 +107,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const char* option = cli::strayOption(argc, argv)) {
-        std::fprintf(stderr, "native_soak: unknown option '%s' (see --help)\n", option);
+        std::fprintf(stderr, "native_soak: unknown option '%s' (try native_soak --help)\n", option);
         return 2;
     }
     std::uint64_t frames = 10000000;
     if (argc > 2) {
-        std::fprintf(stderr, "native_soak: one argument at most, FRAMES (see --help)\n");
+        std::fprintf(stderr,
+                     "native_soak: one argument at most, FRAMES (try native_soak --help)\n");
         return 2;
     }
     if (argc == 2 && (!cli::parseCount(argv[1], frames) || frames < soak::kLeastFrames)) {
         std::fprintf(stderr,
                      "native_soak: FRAMES must be a whole number of at least %" PRIu64
-                     ", not '%s' (see --help)\n",
+                     ", not '%s' (try native_soak --help)\n",
                      soak::kLeastFrames, argv[1]);
         return 2;
     }

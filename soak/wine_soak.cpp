@@ -392,13 +392,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const char* option = cli::strayOption(argc, argv)) {
-        std::fprintf(stderr, "wine_soak: unknown option '%s' (see --help)\n", option);
+        std::fprintf(stderr, "wine_soak: unknown option '%s' (try wine_soak --help)\n", option);
         return 2;
     }
     if (argc != 4) {
-        std::fprintf(
-            stderr,
-            "wine_soak: expected MODULE soak FRAMES or MODULE reload CYCLES (see --help)\n");
+        std::fprintf(stderr,
+                     "wine_soak: expected MODULE soak FRAMES or MODULE reload CYCLES (try "
+                     "wine_soak --help)\n");
         return 2;
     }
     const std::string mode = argv[2];
@@ -407,19 +407,20 @@ int main(int argc, char** argv) {
     if (mode == "soak" && (!counted || count < soak::kLeastFrames)) {
         std::fprintf(stderr,
                      "wine_soak: FRAMES must be a whole number of at least %" PRIu64
-                     ", not '%s' (see --help)\n",
+                     ", not '%s' (try wine_soak --help)\n",
                      soak::kLeastFrames, argv[3]);
         return 2;
     }
     if (mode == "reload" && (!counted || count == 0)) {
-        std::fprintf(
-            stderr,
-            "wine_soak: CYCLES must be a whole number of at least 1, not '%s' (see --help)\n",
-            argv[3]);
+        std::fprintf(stderr,
+                     "wine_soak: CYCLES must be a whole number of at least 1, not '%s' (try "
+                     "wine_soak --help)\n",
+                     argv[3]);
         return 2;
     }
     if (mode != "soak" && mode != "reload") {
-        std::fprintf(stderr, "wine_soak: unknown mode '%s': soak or reload (see --help)\n",
+        std::fprintf(stderr,
+                     "wine_soak: unknown mode '%s': soak or reload (try wine_soak --help)\n",
                      argv[2]);
         return 2;
     }

@@ -32,7 +32,7 @@ trap diff_stop_lanes INT TERM
 
 # A bad argument: one line on stderr and exit 2, as every command of the project does.
 diff_usage_error() {
-    echo "$(basename "$0"): $1 (see --help)" >&2
+    echo "$(basename "$0"): $1 (try $0 --help)" >&2
     exit 2
 }
 
