@@ -45,4 +45,9 @@ inline bool parseCount(const char* text, std::uint64_t& value) {
     return *end == '\0' && errno == 0;
 }
 
+// The same, and no more than `max`.
+inline bool parseCount(const char* text, std::uint64_t& value, std::uint64_t max) {
+    return parseCount(text, value) && value <= max;
+}
+
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_line.h"
 #include "core/format.h"
 #include "core/preview.h"
 #include "core/scenario.h"
@@ -75,7 +76,7 @@ std::string readOptions(int argc, char** argv, const Binding& binding, Options& 
             o.swatches = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
-        } else if (arg == "-h" || arg == "--help") {
+        } else if (cli::isHelp(argv[i])) {
             o.help = true;
             return "";
         } else if (arg.size() > 1 && arg[0] == '-') {
