@@ -44,7 +44,7 @@ TEST(SoakScenario, CountsTheStepsOnFootOfAKnownDrive) {
         input.tick = step.tick;
         input.keyState = step.f12 ? static_cast<short>(0x8000) : 0;
         input.inVehicle = step.inVehicle;
-        input.vehicle = 0x2A07;
+        input.vehicle = desktop::kVehicleHandle;
         input.primaryCustom = step.custom;
         const check::FrameOutcome outcome = check::frame(input);
         EXPECT_EQ(outcome.colorCalls, step.colorCalls) << "tick " << step.tick;

@@ -314,8 +314,8 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
         imports = load(path);
         check::FrameInput input;
         input.tick = 100000 + static_cast<Tick>(cycle) * 7919;
-        input.ped = 0x101;
-        input.vehicle = 0x2A07;
+        input.ped = desktop::kPedHandle;
+        input.vehicle = desktop::kVehicleHandle;
         input.inVehicle = 1;
         input.primaryCustom = 1;
         const char* firstText = nullptr;

@@ -48,9 +48,9 @@ struct FrameRecord {
 
 class World {
 public:
-    // The handles at the start; a scenario may give others.
-    static constexpr int kPed = 0x101;
-    static constexpr int kVehicle = 0x2A07;
+    // The handles at the start, every host's (desktop.h); a scenario may give others.
+    static constexpr int kPed = desktop::kPedHandle;
+    static constexpr int kVehicle = desktop::kVehicleHandle;
     // What the game leaves in the upper half of a 32-bit answer at the start: never zero here.
     static constexpr std::uint32_t kGarbage = 0xBAADF00D;
     static constexpr int kF12 = 0x7B;
