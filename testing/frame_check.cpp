@@ -1,5 +1,7 @@
 // The hostile host's side of the host functions, the trace of one frame, and the model that
-// checks it.
+// checks it. The model writes out the plug-in's texts, its color recurrence and its 2500 ms and
+// 600 ms rules apart from the plug-in, on purpose: a model that shared its code would agree with
+// any fault in it.
 #include "frame_check.h"
 
 #include <cmath>
