@@ -46,6 +46,8 @@ struct FrameRecord {
     std::optional<Rgb> secondary;
 };
 
+struct NativeInfo;  // a native's row in the world's table of natives
+
 class World {
 public:
     // The handles at the start, every host's (desktop.h); a scenario may give others.
@@ -105,7 +107,11 @@ public:
 
 private:
     void failContract(const std::string& what);
+    // A native call: its checks, what it does to the world and its answer, and its line in the log.
     void dispatch();
+    bool argumentsHold(const NativeInfo& info);  // false: a call the world does not carry out
+    std::uint32_t carryOut(const NativeInfo& info);
+    void paint(const NativeInfo& info, int entity, const Rgb& color);
 
     std::string log_;
     std::vector<FrameRecord> frames_;
