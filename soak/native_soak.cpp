@@ -85,9 +85,6 @@ Memory measure() {
     return memory;
 }
 
-// The resident set also counts mapped files, whose pages the kernel drops and faults back in as it
-// likes; anonymous memory and the heap are what a leak grows, and neither may move at all.
-
 void printUsage() {
     std::printf(
         "usage: native_soak [FRAMES]\n"
@@ -167,6 +164,9 @@ int main(int argc, char** argv) {
     if (allocationsOutsideToggles != 0) {
         failed("heap allocation in a frame that accepted no toggle");
     }
+    // The resident set also counts mapped files, whose pages the kernel drops and faults back in
+    // as it likes; anonymous memory and the heap are what a leak grows, and neither may move at
+    // all.
     if (after.heapInUse != before.heapInUse) {
         failed("heap in use changed");
     }
