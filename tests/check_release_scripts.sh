@@ -9,7 +9,7 @@ notes=$src/scripts/release-notes release_check=$src/scripts/release-check
 fixture=$src/tests/release/CHANGELOG.md
 mkdir -p "$work"
 failed=0
-bad() { echo "$*"; failed=1; }
+bad() { echo "$*" >&2; failed=1; }
 
 # A command that must fail (exit 1) with this line on stderr.
 refused() {
