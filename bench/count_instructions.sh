@@ -41,8 +41,10 @@ done
 command -v "$valgrind" >/dev/null || die_usage "no valgrind at '$valgrind'"
 [ -x "$driver" ] || die_usage "no frame_count program at '$driver'"
 # The bound is the driver's own, so that a count it would refuse is refused here, before valgrind.
-max_frames=$("$driver" --max-frames) && [[ $max_frames =~ ^[1-9][0-9]*$ ]] \
-    || die_usage "'$driver' does not say how many frames it runs at most: is it frame_count?"
+max_frames=$("$driver" --max-frames) || max_frames=
+if ! [[ $max_frames =~ ^[1-9][0-9]*$ ]]; then
+    die_usage "'$driver' does not say how many frames it runs at most: is it frame_count?"
+fi
 if [ "${#frames}" -gt "${#max_frames}" ] || [ "$frames" -gt "$max_frames" ]; then
     die_usage "--frames takes at most $max_frames, the most frame_count runs, not '$frames'"
 fi
