@@ -7,12 +7,12 @@ usage="usage: count_instructions.sh VALGRIND FRAME_COUNT [--frames N] [--max-rat
 help() {
     echo "$usage"
     echo "Runs FRAME_COUNT (bench/frame_count) under VALGRIND's callgrind, N frames of each kind"
-    echo "(1000 by default), and prints one tab-separated line per kind: id, name, instructions"
-    echo "per frame, its floor's, and their ratio. With --max-ratio, fails if a kind costs more than"
-    echo "R times its floor."
+    echo "(1000 by default, at most what FRAME_COUNT --max-frames says), and prints one"
+    echo "tab-separated line per kind: id, name, instructions per frame, its floor's, and their"
+    echo "ratio. With --max-ratio, fails if a kind costs more than R times its floor."
 }
 die_usage() {
-    echo "count_instructions: $1 (see --help)" >&2
+    echo "count_instructions: $1 (try $0 --help)" >&2
     exit 2
 }
 for arg in "$@"; do
@@ -40,6 +40,14 @@ done
     || die_usage "--max-ratio takes a number such as 2 or 1.5, not '$max_ratio'"
 command -v "$valgrind" >/dev/null || die_usage "no valgrind at '$valgrind'"
 [ -x "$driver" ] || die_usage "no frame_count program at '$driver'"
+# The bound is the driver's own, so that a count it would refuse is refused here, before valgrind.
+max_frames=$("$driver" --max-frames) || max_frames=
+if ! [[ $max_frames =~ ^[1-9][0-9]*$ ]]; then
+    die_usage "'$driver' does not say how many frames it runs at most: is it frame_count?"
+fi
+if [ "${#frames}" -gt "${#max_frames}" ] || [ "$frames" -gt "$max_frames" ]; then
+    die_usage "--frames takes at most $max_frames, the most frame_count runs, not '$frames'"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

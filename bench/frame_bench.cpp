@@ -1,6 +1,8 @@
 // Time per frame of each kind against the null host: runFrame alone, as the floor is counted.
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,19 +49,57 @@ const Choices kChoices[] = {
     {"--benchmark_time_unit=", {"ns", "us", "ms", "s"}},
 };
 
+// The flags the library reads as numbers: a value it cannot read gets a line of its own on stderr
+// before ours, so these too are checked here first, read as the library reads them.
+struct Number {
+    const char* flag;
+    bool whole;  // a 32-bit integer; else a double
+};
+const Number kNumbers[] = {
+    {"--benchmark_min_time=", false},
+    {"--benchmark_min_warmup_time=", false},
+    {"--benchmark_repetitions=", true},
+    {"--v=", true},
+};
+
+bool readsAsNumber(const char* text, bool whole) {
+    if (*text == '\0') {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    if (whole) {
+        const long value = std::strtol(text, &end, 10);
+        return *end == '\0' && errno == 0 && value >= INT32_MIN && value <= INT32_MAX;
+    }
+    std::strtod(text, &end);
+    return *end == '\0';
+}
+
+bool takes(const Choices& choices, const char* value) {
+    for (const char* known : choices.values) {
+        if (known != nullptr && std::strcmp(value, known) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The first flag with a value the library would not take, or nullptr.
-const char* badChoice(int argc, char** argv) {
+const char* badValue(int argc, char** argv) {
+    const auto value = [](const char* arg, const char* flag) {
+        const std::size_t length = std::strlen(flag);
+        return std::strncmp(arg, flag, length) == 0 ? arg + length : nullptr;
+    };
     for (int i = 1; i < argc; ++i) {
         for (const Choices& choices : kChoices) {
-            const std::size_t length = std::strlen(choices.flag);
-            if (std::strncmp(argv[i], choices.flag, length) != 0) {
-                continue;
+            if (const char* given = value(argv[i], choices.flag); given && !takes(choices, given)) {
+                return argv[i];
             }
-            bool known = false;
-            for (const char* value : choices.values) {
-                known = known || (value != nullptr && std::strcmp(argv[i] + length, value) == 0);
-            }
-            if (!known) {
+        }
+        for (const Number& number : kNumbers) {
+            if (const char* given = value(argv[i], number.flag);
+                given && !readsAsNumber(given, number.whole)) {
                 return argv[i];
             }
         }
@@ -75,8 +115,10 @@ int main(int argc, char** argv) {
             printUsage(argv[0]);
         }
     }
-    if (const char* bad = badChoice(argc, argv)) {
-        std::fprintf(stderr, "frame_bench: a value the flag does not take: %s (see --help)\n", bad);
+    if (const char* bad = badValue(argc, argv)) {
+        std::fprintf(stderr,
+                     "frame_bench: a value the flag does not take: %s (try frame_bench --help)\n",
+                     bad);
         return 2;
     }
     for (const bench::FrameKind& kind : bench::kFrameKinds) {
@@ -86,7 +128,9 @@ int main(int argc, char** argv) {
     // could not read (it has said so on a line of its own).
     benchmark::Initialize(&argc, argv);
     if (argc > 1) {
-        std::fprintf(stderr, "frame_bench: unknown flag or bad value: %s (see --help)\n", argv[1]);
+        std::fprintf(stderr,
+                     "frame_bench: unknown flag or bad value: %s (try frame_bench --help)\n",
+                     argv[1]);
         return 2;
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -34,24 +34,37 @@ void countFrames(const bench::FrameKind& kind, int frames, const std::string& la
 
 int main(int argc, char** argv) {
     const char* arg = argc > 1 ? argv[1] : "";
-    if (argc > 2) {
-        std::fprintf(stderr, "frame_count: one argument at most, FRAMES or --list (see --help)\n");
-        return 2;
-    }
     if (cli::isHelp(arg)) {
         std::printf(
             "usage: frame_count [FRAMES]\n"
             "       frame_count --list\n"
+            "       frame_count --max-frames\n"
             "Runs FRAMES frames (1000 by default, up to %d) of every frame kind, the\n"
             "plug-in's and then its floor's, each run dumped apart for callgrind to count\n"
-            "(see count_instructions.sh). --list prints each kind's id and name, tab-separated.\n",
+            "(see count_instructions.sh). --list prints each kind's id and name, tab-separated;\n"
+            "--max-frames prints the most FRAMES may be.\n",
             kMaxFrames);
         return 0;
+    }
+    if (const char* option = cli::strayOption(argc, argv, {"--list", "--max-frames"})) {
+        std::fprintf(stderr, "frame_count: unknown option '%s' (try frame_count --help)\n", option);
+        return 2;
+    }
+    if (argc > 2) {
+        std::fprintf(
+            stderr,
+            "frame_count: one argument at most, FRAMES, --list or --max-frames (try frame_count "
+            "--help)\n");
+        return 2;
     }
     if (std::strcmp(arg, "--list") == 0) {
         for (const bench::FrameKind& kind : bench::kFrameKinds) {
             std::printf("%s\t%s\n", kind.id, kind.name);
         }
+        return 0;
+    }
+    if (std::strcmp(arg, "--max-frames") == 0) {
+        std::printf("%d\n", kMaxFrames);
         return 0;
     }
     std::uint64_t count = 1000;

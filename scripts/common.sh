@@ -107,6 +107,17 @@ vcc_preset() {
     (cd "$VCC_ROOT" && cmake --build --preset "$preset" "${targets[@]}") || vcc_die "building the $preset tree failed"
 }
 
+# The same, quietly: the build's output goes to build/PRESET.log, and to stderr only when it fails,
+# so that a compiler's error is never lost.
+vcc_preset_quietly() {
+    local log=$VCC_BUILD/$1.log
+    mkdir -p "$VCC_BUILD"
+    if ! (vcc_preset "$@") >"$log" 2>&1; then
+        tail -n 60 "$log" >&2
+        vcc_die "building the $1 tree failed; its whole output is in $log"
+    fi
+}
+
 # Runs the tests of one preset's tree.
 vcc_ctest() {
     (cd "$VCC_ROOT" && ctest --preset "$@")

@@ -12,7 +12,7 @@ if (args[0] === "-h" || args[0] === "--help") {
     process.exit(0);
 }
 const usageError = (message) => {
-    process.stderr.write(`lint-workflows: ${message} (see --help)\n`);
+    process.stderr.write(`lint-workflows: ${message} (try node scripts/lint-workflows.cjs --help)\n`);
     process.exit(2);
 };
 if (args.length < 2) usageError("give the actionlint folder and at least one workflow");

@@ -85,9 +85,6 @@ Memory measure() {
     return memory;
 }
 
-// The resident set also counts mapped files, whose pages the kernel drops and faults back in as it
-// likes; anonymous memory and the heap are what a leak grows, and neither may move at all.
-
 void printUsage() {
     std::printf(
         "usage: native_soak [FRAMES]\n"
@@ -107,18 +104,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const char* option = cli::strayOption(argc, argv)) {
-        std::fprintf(stderr, "native_soak: unknown option '%s' (see --help)\n", option);
+        std::fprintf(stderr, "native_soak: unknown option '%s' (try native_soak --help)\n", option);
         return 2;
     }
     std::uint64_t frames = 10000000;
     if (argc > 2) {
-        std::fprintf(stderr, "native_soak: one argument at most, FRAMES (see --help)\n");
+        std::fprintf(stderr,
+                     "native_soak: one argument at most, FRAMES (try native_soak --help)\n");
         return 2;
     }
     if (argc == 2 && (!cli::parseCount(argv[1], frames) || frames < soak::kLeastFrames)) {
         std::fprintf(stderr,
                      "native_soak: FRAMES must be a whole number of at least %" PRIu64
-                     ", not '%s' (see --help)\n",
+                     ", not '%s' (try native_soak --help)\n",
                      soak::kLeastFrames, argv[1]);
         return 2;
     }
@@ -166,6 +164,9 @@ int main(int argc, char** argv) {
     if (allocationsOutsideToggles != 0) {
         failed("heap allocation in a frame that accepted no toggle");
     }
+    // The resident set also counts mapped files, whose pages the kernel drops and faults back in
+    // as it likes; anonymous memory and the heap are what a leak grows, and neither may move at
+    // all.
     if (after.heapInUse != before.heapInUse) {
         failed("heap in use changed");
     }

@@ -74,7 +74,7 @@ public:
         counts.ignoredPresses += outcome.ignoredPress;
         counts.messageFrames += outcome.text != nullptr;
         counts.repaints += outcome.repainted;
-        counts.onFootSteps += outcome.colorCalls == 3;
+        counts.onFootSteps += outcome.onFoot;
     }
 
     Counts counts;

@@ -1,5 +1,6 @@
 // The soaks' mixed scenario meets everything a soak checks first in exactly kLeastFrames frames,
-// the fewest the soaks accept: so every count they accept can pass.
+// the fewest the soaks accept: so every count they accept can pass. And what a soak counts of a
+// frame is what the frame did.
 #include "scenario.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,42 @@ TEST(SoakScenario, MeetsEverythingFirstInTheLeastFramesTheSoaksAccept) {
     }
     EXPECT_EQ(frames, soak::kLeastFrames) << "the scenario meets everything first in " << frames
                                           << " frames: kLeastFrames must say so";
+}
+
+// F12 turns cycling on, then the interval (900 ms at rest) runs out twice on foot, twice in the
+// car, and three frames come before it has: only the two spent on foot are steps on foot.
+TEST(SoakScenario, CountsTheStepsOnFootOfAKnownDrive) {
+    struct Step {
+        Tick tick;
+        bool f12, inVehicle, custom;
+        int colorCalls;  // natives: the player, the speed, then the vehicle's, the paints
+        bool onFoot, repainted;
+    };
+    const Step drive[] = {
+        {1000, true, false, false, 0, false, false},  // cycling only from this press on
+        {2000, false, false, false, 3, true, false},  {2016, false, false, false, 2, false, false},
+        {2032, false, false, false, 2, false, false}, {3000, false, false, false, 3, true, false},
+        {4000, false, true, false, 6, false, true},   {5000, false, true, true, 7, false, true},
+        {5016, false, true, true, 2, false, false},
+    };
+    soak::Scenario scenario;
+    check::start();
+    for (const Step& step : drive) {
+        check::FrameInput input;
+        input.tick = step.tick;
+        input.keyState = step.f12 ? static_cast<short>(0x8000) : 0;
+        input.inVehicle = step.inVehicle;
+        input.vehicle = desktop::kVehicleHandle;
+        input.primaryCustom = step.custom;
+        const check::FrameOutcome outcome = check::frame(input);
+        EXPECT_EQ(outcome.colorCalls, step.colorCalls) << "tick " << step.tick;
+        EXPECT_EQ(outcome.onFoot, step.onFoot) << "tick " << step.tick;
+        EXPECT_EQ(outcome.repainted, step.repainted) << "tick " << step.tick;
+        scenario.count(outcome);
+    }
+    EXPECT_EQ(scenario.counts.toggles, 1u);
+    EXPECT_EQ(scenario.counts.onFootSteps, 2u);
+    EXPECT_EQ(scenario.counts.repaints, 2u);
 }
 
 }  // namespace

@@ -314,8 +314,8 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
         imports = load(path);
         check::FrameInput input;
         input.tick = 100000 + static_cast<Tick>(cycle) * 7919;
-        input.ped = 0x101;
-        input.vehicle = 0x2A07;
+        input.ped = desktop::kPedHandle;
+        input.vehicle = desktop::kVehicleHandle;
         input.inVehicle = 1;
         input.primaryCustom = 1;
         const char* firstText = nullptr;
@@ -392,13 +392,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const char* option = cli::strayOption(argc, argv)) {
-        std::fprintf(stderr, "wine_soak: unknown option '%s' (see --help)\n", option);
+        std::fprintf(stderr, "wine_soak: unknown option '%s' (try wine_soak --help)\n", option);
         return 2;
     }
     if (argc != 4) {
-        std::fprintf(
-            stderr,
-            "wine_soak: expected MODULE soak FRAMES or MODULE reload CYCLES (see --help)\n");
+        std::fprintf(stderr,
+                     "wine_soak: expected MODULE soak FRAMES or MODULE reload CYCLES (try "
+                     "wine_soak --help)\n");
         return 2;
     }
     const std::string mode = argv[2];
@@ -407,20 +407,27 @@ int main(int argc, char** argv) {
     if (mode == "soak" && (!counted || count < soak::kLeastFrames)) {
         std::fprintf(stderr,
                      "wine_soak: FRAMES must be a whole number of at least %" PRIu64
-                     ", not '%s' (see --help)\n",
+                     ", not '%s' (try wine_soak --help)\n",
                      soak::kLeastFrames, argv[3]);
         return 2;
     }
     if (mode == "reload" && (!counted || count == 0)) {
-        std::fprintf(
-            stderr,
-            "wine_soak: CYCLES must be a whole number of at least 1, not '%s' (see --help)\n",
-            argv[3]);
+        std::fprintf(stderr,
+                     "wine_soak: CYCLES must be a whole number of at least 1, not '%s' (try "
+                     "wine_soak --help)\n",
+                     argv[3]);
         return 2;
     }
     if (mode != "soak" && mode != "reload") {
-        std::fprintf(stderr, "wine_soak: unknown mode '%s': soak or reload (see --help)\n",
+        std::fprintf(stderr,
+                     "wine_soak: unknown mode '%s': soak or reload (try wine_soak --help)\n",
                      argv[2]);
+        return 2;
+    }
+    // A module named that is not there is a slip of the command line, told before any load.
+    const DWORD attributes = GetFileAttributesA(argv[1]);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        std::fprintf(stderr, "wine_soak: no module file at %s\n", argv[1]);
         return 2;
     }
     return mode == "soak" ? soakRun(argv[1], count) : reloadRun(argv[1], count);

@@ -23,7 +23,7 @@ source "$(dirname "$0")/stand_in_tools.sh"
 make_stand_in_tools "$work/tools" "$called" || exit 1
 failed=0
 bad() {
-    echo "$*"
+    echo "$*" >&2
     failed=1
 }
 

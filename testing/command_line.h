@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace cli {
 
@@ -12,11 +13,20 @@ inline bool isHelp(const char* arg) {
     return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0;
 }
 
-// The first argument that reads as an option, or nullptr: for programs whose only options are -h
-// and --help, so that a stray one is named as such rather than taken for a missing argument.
-inline const char* strayOption(int argc, char** argv) {
+// The first argument that reads as an option and is none of `known`, or nullptr: for programs whose
+// options are -h, --help and those few, so that a stray one is named as such rather than taken for
+// a bad or missing argument.
+inline const char* strayOption(int argc, char** argv,
+                               std::initializer_list<const char*> known = {}) {
     for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-' && !(argv[i][1] >= '0' && argv[i][1] <= '9')) {
+        if (argv[i][0] != '-' || (argv[i][1] >= '0' && argv[i][1] <= '9')) {
+            continue;
+        }
+        bool option = false;
+        for (const char* name : known) {
+            option = option || std::strcmp(argv[i], name) == 0;
+        }
+        if (!option) {
             return argv[i];
         }
     }
@@ -33,6 +43,11 @@ inline bool parseCount(const char* text, std::uint64_t& value) {
     errno = 0;
     value = std::strtoull(text, &end, 10);
     return *end == '\0' && errno == 0;
+}
+
+// The same, and no more than `max`.
+inline bool parseCount(const char* text, std::uint64_t& value, std::uint64_t max) {
+    return parseCount(text, value) && value <= max;
 }
 
 }  // namespace cli

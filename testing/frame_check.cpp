@@ -1,5 +1,7 @@
 // The hostile host's side of the host functions, the trace of one frame, and the model that
-// checks it.
+// checks it. The model writes out the plug-in's texts, its color recurrence and its 2500 ms and
+// 600 ms rules apart from the plug-in, on purpose: a model that shared its code would agree with
+// any fault in it.
 #include "frame_check.h"
 
 #include <cmath>
@@ -230,6 +232,14 @@ public:
         rgb[2] = blue;
     }
     int position() const { return at_; }
+    // The natives among the calls walked since `start`: tick reads are not natives.
+    int nativesFrom(int start) const {
+        int natives = 0;
+        for (int i = start; i < at_; ++i) {
+            natives += gTrace.events[i].kind == Kind::Native;
+        }
+        return natives;
+    }
     bool done() const { return at_ == gTrace.count; }
 
 private:
@@ -240,31 +250,32 @@ std::uint32_t low(NativeSlot slot) {
     return static_cast<std::uint32_t>(slot);
 }
 
-check::FrameOutcome checkFrame() {
-    check::FrameOutcome outcome;
-    Walker walk;
-
-    // drawStatusText: the window is open while the tick lies in [start, start + 2500); once a
-    // frame finds it outside, it stays closed until the next message.
+// drawStatusText: the window is open while the tick lies in [start, start + 2500); once a frame
+// finds it outside, it stays closed until the next message.
+void walkStatusText(Walker& walk, check::FrameOutcome& outcome) {
     const Tick drawTick = walk.tick("the frame does not begin with the status text's tick read");
     if (gModel.showing && static_cast<Tick>(drawTick - gModel.windowStart) >= 2500) {
         gModel.showing = false;
     }
-    if (gModel.showing) {
-        walk.native(SET_TEXT_FONT, {0}, "the message block is missing or out of order (font)");
-        walk.native(SET_TEXT_SCALE, {kFloat055, kFloat055}, "message block: scale");
-        walk.native(SET_TEXT_COLOUR, {255, 255, 255, 255}, "message block: colour");
-        walk.native(SET_TEXT_WRAP, {0, kFloat1}, "message block: wrap");
-        walk.native(SET_TEXT_CENTRE, {1}, "message block: centre");
-        walk.native(SET_TEXT_DROPSHADOW, {0, 0, 0, 0, 0}, "message block: drop shadow");
-        walk.native(SET_TEXT_EDGE, {1, 0, 0, 0, 255}, "message block: edge");
-        walk.textNative(BEGIN_TEXT, "STRING", "message block: begin");
-        walk.textNative(ADD_TEXT_COMPONENT, gModel.text, "message block: component");
-        walk.native(END_TEXT, {kFloat05, kFloat05, 0}, "message block: end");
-        outcome.text = gModel.text;
+    if (!gModel.showing) {
+        return;
     }
+    walk.native(SET_TEXT_FONT, {0}, "the message block is missing or out of order (font)");
+    walk.native(SET_TEXT_SCALE, {kFloat055, kFloat055}, "message block: scale");
+    walk.native(SET_TEXT_COLOUR, {255, 255, 255, 255}, "message block: colour");
+    walk.native(SET_TEXT_WRAP, {0, kFloat1}, "message block: wrap");
+    walk.native(SET_TEXT_CENTRE, {1}, "message block: centre");
+    walk.native(SET_TEXT_DROPSHADOW, {0, 0, 0, 0, 0}, "message block: drop shadow");
+    walk.native(SET_TEXT_EDGE, {1, 0, 0, 0, 255}, "message block: edge");
+    walk.textNative(BEGIN_TEXT, "STRING", "message block: begin");
+    walk.textNative(ADD_TEXT_COMPONENT, gModel.text, "message block: component");
+    walk.native(END_TEXT, {kFloat05, kFloat05, 0}, "message block: end");
+    outcome.text = gModel.text;
+}
 
-    // stepColorCycle.
+// stepColorCycle: while cycling, the speed gives the interval; once it is spent (mod 2^32), the
+// player's vehicle, if any, is repainted, its secondary too when its primary counts as custom.
+void walkColorStep(Walker& walk, check::FrameOutcome& outcome) {
     const int stepStart = walk.position();
     if (gModel.cycling) {
         const std::uint32_t ped =
@@ -280,6 +291,7 @@ check::FrameOutcome checkFrame() {
             gModel.lastColorChange = walk.tick("a spent interval is not noted");
             const bool inVehicle = low(walk.native(IS_PED_IN_ANY_VEHICLE, {ped, 0},
                                                    "a spent interval does not look for a vehicle"));
+            outcome.onFoot = !inVehicle;
             if (inVehicle) {
                 const std::uint32_t vehicle = low(walk.native(
                     GET_VEHICLE_PED_IS_USING, {ped}, "a seated player's vehicle is not fetched"));
@@ -294,10 +306,12 @@ check::FrameOutcome checkFrame() {
             }
         }
     }
-    outcome.colorCalls = walk.position() - stepStart;
+    outcome.colorCalls = walk.nativesFrom(stepStart);
+}
 
-    // pollToggleKey: F12 down, the game's window in front, and more than 600 ms (mod 2^32) since
-    // the last accepted press. Which window is in front is asked only with F12 down, every time.
+// pollToggleKey: F12 down, the game's window in front, and more than 600 ms (mod 2^32) since the
+// last accepted press. Which window is in front is asked only with F12 down, every time.
+void walkToggleKey(Walker& walk, check::FrameOutcome& outcome) {
     const Event& key = walk.next(Kind::Key, "the toggle key is not read after the color step");
     if (key.value != 0x7B) {
         fail("a key other than F12 was read");
@@ -325,21 +339,31 @@ check::FrameOutcome checkFrame() {
             }
         }
     }
-    if (inFront) {
-        const Tick now = walk.tick("a pressed F12 does not read the tick");
-        if (static_cast<Tick>(now - gModel.lastToggle) <= 600) {
-            if (!walk.done()) {
-                fail("a second toggle within 600 ms of the last one");
-            }
-        } else {
-            gModel.lastToggle = walk.tick("an accepted toggle does not note its tick");
-            gModel.cycling = !gModel.cycling;
-            gModel.text = gModel.cycling ? kTextOn : kTextOff;
-            gModel.windowStart = walk.tick("an accepted toggle does not set the message");
-            gModel.showing = true;
-            outcome.toggled = true;
-        }
+    if (!inFront) {
+        return;
     }
+    const Tick now = walk.tick("a pressed F12 does not read the tick");
+    if (static_cast<Tick>(now - gModel.lastToggle) <= 600) {
+        if (!walk.done()) {
+            fail("a second toggle within 600 ms of the last one");
+        }
+        return;
+    }
+    gModel.lastToggle = walk.tick("an accepted toggle does not note its tick");
+    gModel.cycling = !gModel.cycling;
+    gModel.text = gModel.cycling ? kTextOn : kTextOff;
+    gModel.windowStart = walk.tick("an accepted toggle does not set the message");
+    gModel.showing = true;
+    outcome.toggled = true;
+}
+
+// A frame makes its three steps' calls in this order and nothing else.
+check::FrameOutcome checkFrame() {
+    check::FrameOutcome outcome;
+    Walker walk;
+    walkStatusText(walk, outcome);
+    walkColorStep(walk, outcome);
+    walkToggleKey(walk, outcome);
     if (!walk.done()) {
         fail("the frame made calls beyond the allowed sequence");
     }

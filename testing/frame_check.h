@@ -37,6 +37,7 @@ struct FrameOutcome {
     bool ignoredPress = false;     // F12 was down, but the game was not in front
     const char* text = nullptr;    // the message drawn in this frame, if any
     int colorCalls = 0;            // natives the color step made: 0, 2, 3, 6 or 7
+    bool onFoot = false;           // the interval was spent, but the player was in no vehicle
     std::int32_t interval = -1;    // the interval for this frame's speed, when cycling
     bool repainted = false;        // the primary color was set
     std::int64_t primary[3] = {};  // its red, green and blue

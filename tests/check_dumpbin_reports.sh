@@ -33,8 +33,10 @@ expect() {
     out=$("$check" --report "$report" 2>&1)
     got=$?
     if [ "$got" != "$status" ] || ! grep -qF -- "$line" <<<"$out"; then
-        echo "for $(basename "$report"): exit $got, expected $status with [$line]; the output was:"
-        echo "$out"
+        {
+            echo "for $(basename "$report"): exit $got, expected $status with [$line]; the output was:"
+            echo "$out"
+        } >&2
         failed=1
     fi
 }

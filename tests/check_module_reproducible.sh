@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the module a second time, from a copy of the sources at another path into another build
-# folder, and checks that the bytes are the same and that neither build's paths are inside.
-# Usage: check_module_reproducible.sh CMAKE GENERATOR SOURCE_DIR MODULE WORK_DIR
+# Builds the module a second time, from a copy of the sources at another path, with the copy's own
+# mingw-cross preset (so into the copy's build folder), and checks that the bytes are the same and
+# that neither build's paths are inside.
+# Usage: check_module_reproducible.sh CMAKE SOURCE_DIR MODULE WORK_DIR
 set -u
-cmake=$1 generator=$2 src=$3 module=$4 work=$5
+cmake=$1 src=$2 module=$3 work=$4
 die() { echo "reproducibility check: $*" >&2; exit 1; }
 
 [ -f "$module" ] || die "no module at $module"
@@ -16,12 +17,11 @@ tar -C "$src" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf - 
 # Link in a later second than the reference did, so that a timestamp in the image would show.
 while [ "$(date +%s)" -le "$(stat -c %Y "$module")" ]; do sleep 0.2; done
 # Another time zone too, so that nothing of the local time gets in.
-TZ=Pacific/Kiritimati "$cmake" -S "$copy" -B "$work/elsewhere" -G "$generator" \
-    -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" >"$work/configure.log" 2>&1 \
+(cd "$copy" && TZ=Pacific/Kiritimati "$cmake" --preset mingw-cross) >"$work/configure.log" 2>&1 \
     || die "configuring the copy failed; see $work/configure.log"
-TZ=Pacific/Kiritimati "$cmake" --build "$work/elsewhere" --target VehicleColorCycle >"$work/build.log" 2>&1 \
-    || die "building the copy failed; see $work/build.log"
-again=$work/elsewhere/VehicleColorCycle.asi
+(cd "$copy" && TZ=Pacific/Kiritimati "$cmake" --build --preset mingw-cross --target VehicleColorCycle) \
+    >"$work/build.log" 2>&1 || die "building the copy failed; see $work/build.log"
+again=$copy/build/mingw-cross/VehicleColorCycle.asi
 
 fail=0
 if ! cmp -s "$module" "$again"; then

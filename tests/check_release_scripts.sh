@@ -9,16 +9,26 @@ notes=$src/scripts/release-notes release_check=$src/scripts/release-check
 fixture=$src/tests/release/CHANGELOG.md
 mkdir -p "$work"
 failed=0
-bad() { echo "$*"; failed=1; }
+bad() { echo "$*" >&2; failed=1; }
 
-# A command that must fail with this line on stderr.
+# A command that must fail (exit 1) with this line on stderr.
 refused() {
-    local expected=$1 err
+    local expected=$1 err status
     shift
-    if err=$("$@" 2>&1 >/dev/null); then
-        bad "succeeded, but should fail: $*"
-    elif [ "$err" != "error: $expected" ]; then
-        bad "for $*: got [$err], expected [error: $expected]"
+    err=$("$@" 2>&1 >/dev/null)
+    status=$?
+    if [ "$status" != 1 ] || [ "$err" != "error: $expected" ]; then
+        bad "for $*: exit $status with [$err], expected exit 1 with [error: $expected]"
+    fi
+}
+# A bad command line: exit 2 and one line on stderr, which names NAMED.
+usage_names() {
+    local named=$1 err status
+    shift
+    err=$("$@" 2>&1 >/dev/null)
+    status=$?
+    if [ "$status" != 2 ] || [ "$(wc -l <<<"$err")" != 1 ] || [[ $err != *"$named"* ]]; then
+        bad "for $*: exit $status with [$err], expected exit 2 and one line naming [$named]"
     fi
 }
 
@@ -68,8 +78,9 @@ out=$("$notes" 1.1 "" "$fixture") || bad "no notes for 1.1"
 refused "release notes: $fixture has no section \"## [2.0.0] - DATE\"" "$notes" 2.0.0 "" "$fixture"
 refused "release notes: $fixture has no section \"## [1.1.0.1] - DATE\"" "$notes" 1.1.0.1 "" "$fixture"
 refused "release notes: the section of Unreleased in $fixture is empty" "$notes" Unreleased "" "$fixture"
-refused "release notes: no changelog at $work/absent.md" "$notes" 1.1.0 "" "$work/absent.md"
-refused "release notes: no zip at $work/absent.zip" "$notes" 1.1.0 "$work/absent.zip" "$fixture"
+# Files named on the command line that are not there.
+usage_names "no changelog at $work/absent.md" "$notes" 1.1.0 "" "$work/absent.md"
+usage_names "no zip at $work/absent.zip" "$notes" 1.1.0 "$work/absent.zip" "$fixture"
 
 # Usage: --help on stdout, and a bad command line refused in one line with exit code 2.
 usage_refused() {
@@ -93,14 +104,17 @@ usage_refused "$release_check" "" "$fixture"
 changelog=$work/CHANGELOG.md
 printf '# Changelog\n\n## [%s] - 2026-12-30\n\n- What changed.\n' "$version" >"$changelog"
 out=$("$release_check" "v$version" "$changelog") || bad "the tag v$version is refused for version $version"
-for tag in "v$version-rc1" "v$version.1" "v0.0.0" "vv$version"; do
+# A tag of a release's shape that names another version fails; one of another shape is a slip of
+# the command line.
+for tag in "v$version-rc1" "v$version.1" "v0.0.0" "v$version+build.7"; do
     refused "release check: the tag is '$tag', but project(VERSION) is $version: tag v$version, or change the version" \
         "$release_check" "$tag" "$changelog"
 done
-for tag in "$version" "V$version" "release-$version"; do
-    refused "release check: the tag '$tag' must start with 'v': tag v$version for version $version" \
+for tag in "$version" "V$version" "release-$version" "vv$version" "v" "v.$version" "v$version "; do
+    usage_names "TAG must be 'v' and a version, such as v1.2.3, not '$tag'" \
         "$release_check" "$tag" "$changelog"
 done
+usage_names "no changelog at $work/absent.md" "$release_check" "v$version" "$work/absent.md"
 printf '# Changelog\n\n## [0.0.1] - 2026-01-01\n\n- Another version.\n' >"$work/other.md"
 refused "release notes: $work/other.md has no section \"## [$version] - DATE\"" "$release_check" "v$version" "$work/other.md"
 

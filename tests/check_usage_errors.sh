@@ -17,7 +17,7 @@ mkdir -p "$work/folder" "$work/one"
 printf 'frames 1\n' >"$work/one/only.scn"
 failed=0
 bad() {
-    echo "$*"
+    echo "$*" >&2
     failed=1
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_line.h"
 #include "core/format.h"
 #include "core/preview.h"
 #include "core/scenario.h"
@@ -75,7 +76,7 @@ std::string readOptions(int argc, char** argv, const Binding& binding, Options& 
             o.swatches = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
-        } else if (arg == "-h" || arg == "--help") {
+        } else if (cli::isHelp(argv[i])) {
             o.help = true;
             return "";
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -115,20 +116,28 @@ std::string readOptions(int argc, char** argv, const Binding& binding, Options& 
     return o.logDir.empty() ? "--batch needs --log-dir OUT, the folder for the call logs" : "";
 }
 
+// The program's name, which every message begins with: the binding's (set by simMain).
+std::string gProgram = "vcc_sim";
+
+// One line on stderr, after the program's name.
+void say(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", gProgram.c_str(), message.c_str());
+}
+
+int fail(const std::string& message) {
+    say(message);
+    return 1;
+}
+
 bool writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
     out.close();
     if (!out) {
-        std::fprintf(stderr, "vcc_sim: cannot write %s\n", path.c_str());
+        say("cannot write " + path);
         return false;
     }
     return true;
-}
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vcc_sim: %s\n", message.c_str());
-    return 1;
 }
 
 // The scenario being played, for a crash to be reported as its run would have been: where its
@@ -192,8 +201,7 @@ int batchMain(const Options& o, Binding& binding) {
         }
     }
     if (error) {
-        std::fprintf(stderr, "vcc_sim: cannot list the scenarios in %s: %s\n", o.batch.c_str(),
-                     error.message().c_str());
+        say("cannot list the scenarios in " + o.batch + ": " + error.message());
         return 2;
     }
     std::sort(files.begin(), files.end(), byName);
@@ -209,7 +217,7 @@ int batchMain(const Options& o, Binding& binding) {
         try {
             scenario = loadScenario(path);
         } catch (const ScenarioError& e) {
-            std::fprintf(stderr, "vcc_sim: %s\n", e.what());
+            say(e.what());
             return 2;
         }
         world() = World{};
@@ -261,10 +269,11 @@ void reportCrash(const std::string& what) {
 }
 
 int simMain(int argc, char** argv, Binding& binding) {
+    gProgram = binding.program();
     Options o;
     const std::string wrong = readOptions(argc, argv, binding, o);
     if (!wrong.empty()) {
-        std::fprintf(stderr, "vcc_sim: %s\n", wrong.c_str());
+        say(wrong);
         return 2;
     }
     if (o.help) {
@@ -279,7 +288,7 @@ int simMain(int argc, char** argv, Binding& binding) {
     try {
         scenario = loadScenario(o.scenario);
     } catch (const ScenarioError& e) {
-        std::fprintf(stderr, "vcc_sim: %s\n", e.what());
+        say(e.what());
         return 2;
     }
 

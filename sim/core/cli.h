@@ -14,8 +14,9 @@ public:
     virtual ~Binding() = default;
     // What the title says about the run, e.g. "the real module under Wine".
     virtual std::string description() const = 0;
-    // The program's name, for its usage, and whether it is given the module to play
-    // (--module FILE.asi) rather than built with the plug-in; the native build's by default.
+    // The program's name, for its usage and at the start of each of its messages, and whether it
+    // is given the module to play (--module FILE.asi) rather than built with the plug-in; the
+    // native build's by default.
     virtual std::string program() const { return "vcc_sim"; }
     virtual bool loadsModule() const { return false; }
     // Loads the plug-in so that it registers its script; "" or what went wrong, in one line.

@@ -106,74 +106,8 @@ void Player::play(const Scenario& scenario) {
             case K::Step:
                 clock_.setStep(e.number);
                 break;
-            case K::Tick:
-                world_.tick = static_cast<Tick>(e.number);
-                mark(Marker::Kind::TickJump, "tick jumps to " + std::to_string(e.number));
-                break;
-            case K::Press:
-                world_.f12Down = true;
-                mark(Marker::Kind::Press, "F12 down");
-                break;
-            case K::Release:
-                world_.f12Down = false;
-                mark(Marker::Kind::Release, "F12 up");
-                break;
-            case K::Focus:
-                mark(Marker::Kind::Focus, e.focus == Focus::Other       ? "another program in front"
-                                          : e.focus == Focus::None      ? "no window in front"
-                                          : world_.focus != Focus::Game ? "the game in front again"
-                                                                        : "the game in front");
-                world_.focus = e.focus;
-                break;
-            case K::Enter:
-                world_.inVehicle = true;
-                mark(Marker::Kind::Enter, "gets into the car");
-                break;
-            case K::Leave:
-                world_.inVehicle = false;
-                mark(Marker::Kind::Leave, "gets out of the car");
-                break;
-            case K::PedHandle:
-            case K::VehicleHandle: {
-                const bool ped = e.kind == K::PedHandle;
-                (ped ? world_.ped : world_.vehicle) = static_cast<int>(e.number);
-                world_.note(std::string(ped ? "the player's" : "the car's") + " handle is now " +
-                            formatHex(e.number));
-                break;
-            }
-            case K::Custom:
-                world_.customRule = e.custom;
-                world_.note(e.custom == CustomRule::Game
-                                ? "the primary counts as custom by the game's rule again"
-                                : std::string("the primary counts as custom: ") +
-                                      (e.custom == CustomRule::True ? "always" : "never"));
-                break;
-            case K::Garbage:
-            case K::GarbageVary:
-                world_.garbage = static_cast<std::uint32_t>(e.number);
-                world_.garbageSequence.reset();
-                if (e.kind == K::GarbageVary) {
-                    world_.garbageSequence.emplace(e.number);
-                }
-                world_.note((e.kind == K::Garbage ? "upper halves " : "upper halves vary from ") +
-                            formatHex(e.number));
-                break;
-            case K::Speed:
-                world_.speed = e.value;
-                mark(Marker::Kind::Speed, "speed " + formatFloat(e.value));
-                break;
             case K::Ramp:
-                mark(Marker::Kind::Ramp, "speed " + formatFloat(world_.speed) + " -> " +
-                                             formatFloat(e.value) + " over " +
-                                             formatFixed(e.number / 1000.0, 1) + " s");
-                ramping_ = true;
-                rampFrom_ = world_.speed;
-                rampTo_ = e.value;
-                rampStart_ = world_.timeMs;
-                rampMs_ = e.number;
-                runFor(e.number);
-                ramping_ = false;
-                world_.speed = e.value;
+                ramp(e);
                 break;
             case K::Run:
                 runFor(e.number);
@@ -183,10 +117,95 @@ void Player::play(const Scenario& scenario) {
                     frame();
                 }
                 break;
-            default:
+            case K::ExpectText:
+            case K::ExpectNoText:
+            case K::ExpectPrimary:
+            case K::ExpectSecondary:
+            case K::ExpectRepaints:
+            case K::ExpectMessages:
                 check(scenario, e);
                 break;
+            default:
+                change(e);
+                break;
         }
+    }
+}
+
+void Player::ramp(const Event& e) {
+    mark(Marker::Kind::Ramp, "speed " + formatFloat(world_.speed) + " -> " + formatFloat(e.value) +
+                                 " over " + formatFixed(e.number / 1000.0, 1) + " s");
+    ramping_ = true;
+    rampFrom_ = world_.speed;
+    rampTo_ = e.value;
+    rampStart_ = world_.timeMs;
+    rampMs_ = e.number;
+    runFor(e.number);
+    ramping_ = false;
+    world_.speed = e.value;
+}
+
+void Player::change(const Event& e) {
+    using K = Event::Kind;
+    switch (e.kind) {
+        case K::Tick:
+            world_.tick = static_cast<Tick>(e.number);
+            mark(Marker::Kind::TickJump, "tick jumps to " + std::to_string(e.number));
+            break;
+        case K::Press:
+            world_.f12Down = true;
+            mark(Marker::Kind::Press, "F12 down");
+            break;
+        case K::Release:
+            world_.f12Down = false;
+            mark(Marker::Kind::Release, "F12 up");
+            break;
+        case K::Focus:
+            mark(Marker::Kind::Focus, e.focus == Focus::Other       ? "another program in front"
+                                      : e.focus == Focus::None      ? "no window in front"
+                                      : world_.focus != Focus::Game ? "the game in front again"
+                                                                    : "the game in front");
+            world_.focus = e.focus;
+            break;
+        case K::Enter:
+            world_.inVehicle = true;
+            mark(Marker::Kind::Enter, "gets into the car");
+            break;
+        case K::Leave:
+            world_.inVehicle = false;
+            mark(Marker::Kind::Leave, "gets out of the car");
+            break;
+        case K::PedHandle:
+        case K::VehicleHandle: {
+            const bool ped = e.kind == K::PedHandle;
+            (ped ? world_.ped : world_.vehicle) = static_cast<int>(e.number);
+            world_.note(std::string(ped ? "the player's" : "the car's") + " handle is now " +
+                        formatHex(e.number));
+            break;
+        }
+        case K::Custom:
+            world_.customRule = e.custom;
+            world_.note(e.custom == CustomRule::Game
+                            ? "the primary counts as custom by the game's rule again"
+                            : std::string("the primary counts as custom: ") +
+                                  (e.custom == CustomRule::True ? "always" : "never"));
+            break;
+        case K::Garbage:
+        case K::GarbageVary:
+            world_.garbage = static_cast<std::uint32_t>(e.number);
+            world_.garbageSequence.reset();
+            if (e.kind == K::GarbageVary) {
+                world_.garbageSequence.emplace(e.number);
+            }
+            world_.note((e.kind == K::Garbage ? "upper halves " : "upper halves vary from ") +
+                        formatHex(e.number));
+            break;
+        case K::Speed:
+            world_.speed = e.value;
+            mark(Marker::Kind::Speed, "speed " + formatFloat(e.value));
+            break;
+        default:
+            break;
     }
 }
 

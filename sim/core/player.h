@@ -44,6 +44,9 @@ public:
 private:
     void frame();
     void runFor(std::uint64_t ms);
+    void ramp(const Event& event);
+    // An event that changes the world at once: a key, the window in front, the car, an answer.
+    void change(const Event& event);
     void mark(Marker::Kind kind, const std::string& text);
     void check(const Scenario& scenario, const Event& event);
 

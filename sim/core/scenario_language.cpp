@@ -37,6 +37,22 @@ const std::pair<const char*, CustomRule> kAnswers[] = {
     {"true", CustomRule::True}, {"false", CustomRule::False}, {"game", CustomRule::Game}};
 const char* const kColorNouns[] = {"red", "green", "blue"};
 
+// A bound of a count's range as the slot writes it: in hex for the slots written in hex.
+std::string boundText(const Slot& slot, std::uint64_t bound) {
+    return slot.hex && bound > 9 ? formatHex(bound) : std::to_string(bound);
+}
+// "1 to 1000", "at most 250000": a count's range, as the table of commands states it.
+std::string range(const Slot& slot) {
+    return boundText(slot, slot.min) + " to " + boundText(slot, slot.max);
+}
+std::string atMost(const Slot& slot) {
+    return "at most " + boundText(slot, slot.max);
+}
+// "0x101 at the start": what the world starts with.
+std::string atTheStart(std::uint64_t value) {
+    return formatHex(value) + " at the start";
+}
+
 }  // namespace
 
 const std::vector<Command>& scenarioCommands() {
@@ -45,16 +61,17 @@ const std::vector<Command>& scenarioCommands() {
         {K::Fps,
          {"fps", kFps},
          "fps 60",
-         "frames per second from now on (1 to 1000; at 1000 every frame is one tick)"},
+         "frames per second from now on (" + range(kFps) + "; at 1000 every frame is one tick)"},
         {K::Step,
          {"step", kStep},
          "step 16",
-         "every frame lasts 16 ms from now on (0 to 1000); at `step 0` the tick stands still "
-         "from frame to frame, and only `frames` lets frames run"},
+         "every frame lasts 16 ms from now on (" + range(kStep) +
+             "); at `step 0` the tick stands still "
+             "from frame to frame, and only `frames` lets frames run"},
         {K::Tick,
          {"tick", kTick},
          "tick 4294967000",
-         "the tick count jumps to this value (0 to 4294967295, decimal or `0x…`)"},
+         "the tick count jumps to this value (" + range(kTick) + ", decimal or `0x…`)"},
         {K::Press,
          {"press", "F12"},
          "press F12",
@@ -70,13 +87,13 @@ const std::vector<Command>& scenarioCommands() {
         {K::PedHandle,
          {"handle", "ped", kHandle},
          "handle ped 0x80000101",
-         "the handle the game gives the player's character from now on (1 to 0xffffffff, "
-         "decimal or `0x…`, not the car's; 0x101 at the start)"},
+         "the handle the game gives the player's character from now on (" + range(kHandle) +
+             ", decimal or `0x…`, not the car's; " + atTheStart(World::kPed) + ")"},
         {K::VehicleHandle,
          {"handle", "vehicle", kHandle},
          "handle vehicle 0xffffffff",
-         "the handle the game gives the car from now on (1 to 0xffffffff, decimal or `0x…`, not "
-         "the player's; 0x2a07 at the start)"},
+         "the handle the game gives the car from now on (" + range(kHandle) +
+             ", decimal or `0x…`, not the player's; " + atTheStart(World::kVehicle) + ")"},
         {K::Custom,
          {"custom", kAnswer},
          "custom true",
@@ -85,13 +102,13 @@ const std::vector<Command>& scenarioCommands() {
         {K::Garbage,
          {"garbage", kUpperHalf},
          "garbage 0xdeadbeef",
-         "what the game leaves in the upper half of each native's answer from now on (0 to "
-         "0xffffffff; 0xbaadf00d at the start)"},
+         "what the game leaves in the upper half of each native's answer from now on (" +
+             range(kUpperHalf) + "; " + atTheStart(World::kGarbage) + ")"},
         {K::GarbageVary,
          {"garbage", "vary", kSeed},
          "garbage vary 7",
-         "a new upper half for each answer from now on, from a sequence seeded with 7 (0 to "
-         "4294967295)"},
+         "a new upper half for each answer from now on, from a sequence seeded with 7 (" +
+             range(kSeed) + ")"},
         {K::Speed,
          {"speed", kSpeed},
          "speed 12.5",
@@ -100,9 +117,10 @@ const std::vector<Command>& scenarioCommands() {
         {K::Ramp,
          {"ramp", kSpeed, "over", kRampMs},
          "ramp 42 over 6000",
-         "the speed moves evenly to 42 over the next 6000 ms while frames run (1 to 3600000)"},
-        {K::Run, {"run", kRunMs}, "run 1500", "frames run for 1500 ms (at most 3600000)"},
-        {K::Frames, {"frames", kFrames}, "frames 3", "three frames run (at most 250000)"},
+         "the speed moves evenly to 42 over the next 6000 ms while frames run (" + range(kRampMs) +
+             ")"},
+        {K::Run, {"run", kRunMs}, "run 1500", "frames run for 1500 ms (" + atMost(kRunMs) + ")"},
+        {K::Frames, {"frames", kFrames}, "frames 3", "three frames run (" + atMost(kFrames) + ")"},
         {K::ExpectText,
          {"expect", "text", kText},
          "expect text \"vehicle color changing: on\"",
@@ -114,11 +132,11 @@ const std::vector<Command>& scenarioCommands() {
         {K::ExpectPrimary,
          {"expect", "primary", kColor},
          "expect primary 214 107 41",
-         "the car's primary color now (each 0 to 255)"},
+         "the car's primary color now (each " + range(kColor) + ")"},
         {K::ExpectSecondary,
          {"expect", "secondary", kColor},
          "expect secondary 169 44 235",
-         "the car's secondary color now (each 0 to 255)"},
+         "the car's secondary color now (each " + range(kColor) + ")"},
         {K::ExpectRepaints,
          {"expect", "repaints", kSoFar},
          "expect repaints 4",
@@ -224,12 +242,8 @@ public:
         auto [end, error] = std::from_chars(first, w.data() + w.size(), value, base);
         const bool read = error == std::errc() && end == w.data() + w.size();
         if (!read || value < slot.min || value > slot.max) {
-            const auto bound = [&](std::uint64_t b) {
-                return slot.hex && b > 9 ? formatHex(b) : std::to_string(b);
-            };
             const bool why = read && value < slot.min && slot.belowMin != nullptr;
-            fail(noun + " must be a whole number from " + bound(slot.min) + " to " +
-                 bound(slot.max) + ", not '" + shown(w) + "'" +
+            fail(noun + " must be a whole number from " + range(slot) + ", not '" + shown(w) + "'" +
                  (why ? std::string(": ") + slot.belowMin : ""));
         }
         return value;

@@ -37,12 +37,13 @@ struct Part {
 };
 
 // One form of line: the event it gives, its words (the first is the command), an example in the
-// writer's own form, and what it does.
+// writer's own form, and what it does (its ranges and starting values written from the slots and
+// the world, so that the documented table follows them).
 struct Command {
     Event::Kind kind;
     std::vector<Part> parts;
     const char* example;
-    const char* help;
+    std::string help;
 };
 
 // Every form, one for each kind of event, in the order the documented table shows them.

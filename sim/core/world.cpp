@@ -8,8 +8,6 @@
 
 namespace sim {
 
-namespace {
-
 // What a native does to the world or asks of it, so that a call is handled by its row.
 enum class Effect {
     None,  // the text block's settings, which the world does not draw
@@ -34,6 +32,8 @@ struct NativeInfo {
     char result;
     Effect effect;
 };
+
+namespace {
 
 constexpr NativeInfo kNatives[] = {
     {hash::SET_TEXT_FONT, "SET_TEXT_FONT", "i", '-', Effect::None},
@@ -95,6 +95,43 @@ std::string quoted(const char* text) {
         }
     }
     return out + "\"";
+}
+
+// The call as the log shows it: the native's name and its arguments by kind, a slot whose upper
+// half is not zero (a fault) shown raw.
+std::string callText(const NativeInfo& info, const std::vector<NativeSlot>& a) {
+    const std::size_t wanted = std::strlen(info.args);
+    std::string line = std::string("  ") + info.name + "(";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i > 0) {
+            line += ", ";
+        }
+        const char kind = i < wanted ? info.args[i] : 'i';
+        if (kind == 's') {
+            line += a[i] == 0 ? "NULL" : quoted(slotText(a[i]));
+        } else if ((a[i] >> 32) != 0) {
+            line += formatHex(a[i]);
+        } else if (kind == 'f') {
+            line += formatFloat(slotFloat(a[i]));
+        } else {
+            line += std::to_string(slotInt(a[i]));
+        }
+    }
+    return line + ")";
+}
+
+// " = 5", " = true", " = 1.5", or nothing for a native that answers nothing.
+std::string answerText(char result, std::uint32_t answer) {
+    switch (result) {
+        case 'i':
+            return " = " + std::to_string(static_cast<int>(answer));
+        case 'b':
+            return answer != 0 ? " = true" : " = false";
+        case 'f':
+            return " = " + formatFloat(slotFloat(answer));
+        default:
+            return "";
+    }
 }
 
 }  // namespace
@@ -231,47 +268,42 @@ void World::dispatch() {
         result_ = 0;
         return;
     }
+    std::string line = callText(*info, pendingArgs_);
+    // A call that breaks the contract is logged after its faults, and not carried out.
+    if (argumentsHold(*info)) {
+        const std::uint32_t answer = carryOut(*info);
+        result_ |= answer;
+        line += answerText(info->result, answer);
+    }
+    log_ += line + "\n";
+}
+
+bool World::argumentsHold(const NativeInfo& info) {
     const std::vector<NativeSlot>& a = pendingArgs_;
-    const std::size_t wanted = std::strlen(info->args);
-    std::string line = std::string("  ") + info->name + "(";
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (i > 0) {
-            line += ", ";
-        }
-        const char kind = i < wanted ? info->args[i] : 'i';
-        if (kind == 's') {
-            line += a[i] == 0 ? "NULL" : quoted(slotText(a[i]));
-        } else if ((a[i] >> 32) != 0) {
-            line +=
-                formatHex(a[i]);  // an upper half that is not zero is a fault: show the slot raw
-        } else if (kind == 'f') {
-            line += formatFloat(slotFloat(a[i]));
-        } else {
-            line += std::to_string(slotInt(a[i]));
-        }
-    }
-    line += ")";
+    const std::size_t wanted = std::strlen(info.args);
     if (a.size() != wanted) {
-        failContract(std::string(info->name) + " takes " + std::to_string(wanted) +
+        failContract(std::string(info.name) + " takes " + std::to_string(wanted) +
                      " arguments, got " + std::to_string(a.size()));
-        log_ += line + "\n";
-        return;
+        return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (info->args[i] != 's' && (a[i] >> 32) != 0) {
-            failContract(std::string(info->name) + " argument " + std::to_string(i + 1) +
+        if (info.args[i] != 's' && (a[i] >> 32) != 0) {
+            failContract(std::string(info.name) + " argument " + std::to_string(i + 1) +
                          " has a non-zero upper half");
         }
-        if (info->args[i] == 's' && a[i] == 0) {
-            failContract(std::string(info->name) + " got a null text");
-            log_ += line + "\n";
-            return;
+        if (info.args[i] == 's' && a[i] == 0) {
+            failContract(std::string(info.name) + " got a null text");
+            return false;
         }
     }
+    return true;
+}
 
+std::uint32_t World::carryOut(const NativeInfo& info) {
+    const std::vector<NativeSlot>& a = pendingArgs_;
     const int entity = a.empty() ? 0 : slotInt(a[0]);
     std::uint32_t answer = 0;
-    switch (info->effect) {
+    switch (info.effect) {
         case Effect::None:
             break;
         case Effect::PlayerPed:
@@ -295,25 +327,9 @@ void World::dispatch() {
             break;
         }
         case Effect::SetPrimary:
-        case Effect::SetSecondary: {
-            const Rgb color{slotInt(a[1]), slotInt(a[2]), slotInt(a[3])};
-            for (int channel : {color.red, color.green, color.blue}) {
-                if (channel < 0 || channel > 255) {
-                    failContract(std::string(info->name) + " channel " + std::to_string(channel) +
-                                 " is not 0 to 255");
-                }
-            }
-            if (entity == vehicle && info->effect == Effect::SetPrimary) {
-                primary = color;
-                primaryIsCustom = true;
-                current_.primary = color;
-                ++repaints_;
-            } else if (entity == vehicle) {
-                secondary = color;
-                current_.secondary = color;
-            }
+        case Effect::SetSecondary:
+            paint(info, entity, Rgb{slotInt(a[1]), slotInt(a[2]), slotInt(a[3])});
             break;
-        }
         case Effect::BeginText:
             textEntry_ = slotText(a[0]);
             textComponent_.clear();
@@ -327,22 +343,25 @@ void World::dispatch() {
             textEntry_.clear();
             break;
     }
+    return answer;
+}
 
-    result_ |= answer;
-    switch (info->result) {
-        case 'i':
-            line += " = " + std::to_string(static_cast<int>(answer));
-            break;
-        case 'b':
-            line += answer != 0 ? " = true" : " = false";
-            break;
-        case 'f':
-            line += " = " + formatFloat(slotFloat(answer));
-            break;
-        default:
-            break;
+void World::paint(const NativeInfo& info, int entity, const Rgb& color) {
+    for (int channel : {color.red, color.green, color.blue}) {
+        if (channel < 0 || channel > 255) {
+            failContract(std::string(info.name) + " channel " + std::to_string(channel) +
+                         " is not 0 to 255");
+        }
     }
-    log_ += line + "\n";
+    if (entity == vehicle && info.effect == Effect::SetPrimary) {
+        primary = color;
+        primaryIsCustom = true;
+        current_.primary = color;
+        ++repaints_;
+    } else if (entity == vehicle) {
+        secondary = color;
+        current_.secondary = color;
+    }
 }
 
 }  // namespace sim

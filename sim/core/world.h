@@ -46,11 +46,13 @@ struct FrameRecord {
     std::optional<Rgb> secondary;
 };
 
+struct NativeInfo;  // a native's row in the world's table of natives
+
 class World {
 public:
-    // The handles at the start; a scenario may give others.
-    static constexpr int kPed = 0x101;
-    static constexpr int kVehicle = 0x2A07;
+    // The handles at the start, every host's (desktop.h); a scenario may give others.
+    static constexpr int kPed = desktop::kPedHandle;
+    static constexpr int kVehicle = desktop::kVehicleHandle;
     // What the game leaves in the upper half of a 32-bit answer at the start: never zero here.
     static constexpr std::uint32_t kGarbage = 0xBAADF00D;
     static constexpr int kF12 = 0x7B;
@@ -105,7 +107,11 @@ public:
 
 private:
     void failContract(const std::string& what);
+    // A native call: its checks, what it does to the world and its answer, and its line in the log.
     void dispatch();
+    bool argumentsHold(const NativeInfo& info);  // false: a call the world does not carry out
+    std::uint32_t carryOut(const NativeInfo& info);
+    void paint(const NativeInfo& info, int entity, const Rgb& color);
 
     std::string log_;
     std::vector<FrameRecord> frames_;

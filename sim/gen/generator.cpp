@@ -6,6 +6,7 @@
 
 #include "core/scenario.h"
 #include "core/scenario_language.h"
+#include "interval_oracle.h"
 #include "seeded_random.h"
 
 namespace sim {
@@ -139,15 +140,17 @@ private:
     bool full_ = false;
 };
 
-// A speed as the game may report it: mostly driving speeds, some around the speed from which
-// every frame repaints, and the readings that are not a plain speed at all.
+// A speed as the game may report it: mostly driving speeds, some within 0.05 m/s of the speed from
+// which every frame repaints (that very float among them), and the readings that are not a plain
+// speed at all.
 float drawSpeed(SeededRandom& random) {
     const std::uint64_t kind = random.between(0, 9);
     if (kind < 5) {
         return static_cast<float>(random.between(0, 60000)) / 1000.0f;
     }
     if (kind < 7) {
-        return 38.45f + static_cast<float>(random.between(0, 1000)) / 10000.0f;
+        static const float kEveryFrame = check::everyFrameSpeed();
+        return kEveryFrame + (static_cast<float>(random.between(0, 1000)) - 500.0f) / 10000.0f;
     }
     using L = std::numeric_limits<float>;
     const float odd[] = {L::quiet_NaN(), -L::quiet_NaN(), L::infinity(), -L::infinity(),

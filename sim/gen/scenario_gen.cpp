@@ -1,32 +1,34 @@
 // vcc_scenario_gen: writes generated scenarios, one to standard output or many into a directory.
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "command_line.h"
 #include "core/scenario.h"
 #include "gen/generator.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: vcc_scenario_gen SEED [LENGTH_MS]\n"
-    "       vcc_scenario_gen --dir DIR --count N SEED [LENGTH_MS]\n"
-    "Writes the generated scenario of SEED to standard output, or N of them into DIR.\n"
-    "  SEED         a whole number; the same seed gives the same scenario everywhere\n"
-    "  LENGTH_MS    simulated time, at most 3600000 (30000 by default)\n"
-    "  --dir DIR    write seeds SEED to SEED+N-1 as DIR/SEED.scn (DIR made if missing)\n"
-    "  --count N    how many, from 1 to 1000000 (1 by default)\n"
-    "  -h, --help   print this\n";
+// The most scenarios one run writes.
+constexpr std::uint64_t kMaxCount = 1000000;
+
+std::string usage() {
+    return "usage: vcc_scenario_gen SEED [LENGTH_MS]\n"
+           "       vcc_scenario_gen --dir DIR --count N SEED [LENGTH_MS]\n"
+           "Writes the generated scenario of SEED to standard output, or N of them into DIR.\n"
+           "  SEED         a whole number; the same seed gives the same scenario everywhere\n"
+           "  LENGTH_MS    simulated time, at most " +
+           std::to_string(sim::kScenarioMaxMs) + " (" + std::to_string(sim::kGeneratedLengthMs) +
+           " by default)\n"
+           "  --dir DIR    write seeds SEED to SEED+N-1 as DIR/SEED.scn (DIR made if missing)\n"
+           "  --count N    how many, from 1 to " +
+           std::to_string(kMaxCount) +
+           " (1 by default)\n"
+           "  -h, --help   print this\n";
+}
 
 const char kTryHelp[] = " (try vcc_scenario_gen --help)";
-
-bool wholeNumber(const std::string& text, std::uint64_t max, std::uint64_t& value) {
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && error == std::errc() && stop == end && value <= max;
-}
 
 // A bad command line: one line, exit 2.
 int usageError(const std::string& what) {
@@ -48,16 +50,16 @@ int main(int argc, char** argv) {
         if (valued && (i + 1 == argc || argv[i + 1][0] == '\0')) {
             return usageError(arg + (arg == "--dir" ? " needs a folder" : " needs a number"));
         }
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
+        if (cli::isHelp(argv[i])) {
+            std::fputs(usage().c_str(), stdout);
             return 0;
         } else if (arg == "--dir") {
             dir = argv[++i];
         } else if (arg == "--count") {
             const std::string text = argv[++i];
-            if (!wholeNumber(text, 1000000, count) || count == 0) {
-                return usageError("the count must be a whole number from 1 to 1000000, not '" +
-                                  text + "'");
+            if (!cli::parseCount(text.c_str(), count, kMaxCount) || count == 0) {
+                return usageError("the count must be a whole number from 1 to " +
+                                  std::to_string(kMaxCount) + ", not '" + text + "'");
             }
             counted = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -73,13 +75,14 @@ int main(int argc, char** argv) {
     if (given == 0) {
         return usageError(std::string("the seed is missing") + kTryHelp);
     }
-    if (!wholeNumber(words[0], ~0ull, seed)) {
+    if (!cli::parseCount(words[0].c_str(), seed)) {
         return usageError("the seed must be a whole number from 0 to " + std::to_string(~0ull) +
                           ", not '" + words[0] + "'");
     }
-    if (given == 2 && (!wholeNumber(words[1], sim::kScenarioMaxMs, length) || length == 0)) {
-        return usageError("the length must be a whole number of ms from 1 to 3600000, not '" +
-                          words[1] + "'");
+    if (given == 2 &&
+        (!cli::parseCount(words[1].c_str(), length, sim::kScenarioMaxMs) || length == 0)) {
+        return usageError("the length must be a whole number of ms from 1 to " +
+                          std::to_string(sim::kScenarioMaxMs) + ", not '" + words[1] + "'");
     }
     if (counted && dir.empty()) {
         return usageError("--count goes with --dir");

@@ -55,10 +55,8 @@ private:
 class NativeBinding : public sim::Binding {
 public:
     std::string description() const override { return "native build"; }
-    std::string load(const std::string& module) override {
-        if (!module.empty()) {
-            return "the native build has the plug-in linked in; --module is for the Windows host";
-        }
+    // The command line has refused --module already: this build has the plug-in linked in.
+    std::string load(const std::string& /*module*/) override {
         // The state a freshly loaded module has, then what its DllMain does on process attach.
         resetPluginState();
         scriptRegister(nullptr, scriptMain);

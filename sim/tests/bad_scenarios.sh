@@ -18,7 +18,7 @@ refused() {
     err=$("$sim" --quiet "$file" 2>&1 >/dev/null)
     status=$?
     if [ "$status" -ne 2 ] || [ "$err" != "vcc_sim: $message" ]; then
-        echo "for $file: exit $status, got '$err', expected 'vcc_sim: $message'"
+        echo "for $file: exit $status, got '$err', expected 'vcc_sim: $message'" >&2
         failed=1
     fi
 }
@@ -28,14 +28,14 @@ for file in "$bad"/*.scn; do
     header=$(head -n 1 "$file")
     expected=${header#"# refused: "}
     if [ "$expected" = "$header" ]; then
-        echo "$file does not open with '# refused: ' and its message"
+        echo "$file does not open with '# refused: ' and its message" >&2
         failed=1
         continue
     fi
     refused "$file" "$file:$expected"
     cases=$((cases + 1))
 done
-[ "$cases" -gt 0 ] || { echo "no bad scenarios in $bad"; failed=1; }
+[ "$cases" -gt 0 ] || { echo "no bad scenarios in $bad" >&2; failed=1; }
 
 # Too large to keep as a file: named at the line where it passes 1 MiB.
 head -c 1048575 /dev/zero | tr '\0' '\n' >"$dir/large.scn"
@@ -60,7 +60,7 @@ printf 'frames 2\nexpect text "hello"\n' >"$dir/check.scn"
 err=$("$sim" --quiet "$dir/check.scn" 2>&1 >/dev/null)
 status=$?
 if [ "$status" -ne 1 ] || [ "$err" != "vcc_sim: $dir/check.scn:2: expected \"hello\", the last frame drew no text" ]; then
-    echo "a failed check: exit $status, got '$err'"
+    echo "a failed check: exit $status, got '$err'" >&2
     failed=1
 fi
 

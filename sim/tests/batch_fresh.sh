@@ -12,17 +12,19 @@ for round in 1 2; do
         name=$round-$(basename "$scenario")
         cp "$scenario" "$out/in/$name"
         "$sim" --quiet --log "$out/alone/${name%.scn}.log" "$scenario" \
-            || { echo "batch: $scenario fails on its own"; exit 1; }
+            || { echo "batch: $scenario fails on its own" >&2; exit 1; }
         count=$((count + 1))
     done
 done
-"$sim" --quiet --batch "$out/in" --log-dir "$out/native" || { echo "batch: the native batch failed"; exit 1; }
+"$sim" --quiet --batch "$out/in" --log-dir "$out/native" || { echo "batch: the native batch failed" >&2; exit 1; }
 "$wine_run" "$host" --quiet --module "$module" --batch "$out/in" --log-dir "$out/wine" \
-    || { echo "batch: the batch under Wine failed"; exit 1; }
+    || { echo "batch: the batch under Wine failed" >&2; exit 1; }
 for side in native wine; do
     if ! diff -r "$out/alone" "$out/$side" >"$out/$side.diff"; then
-        echo "batch: a scenario in the $side batch did not play as it does alone:"
-        head -8 "$out/$side.diff"
+        {
+            echo "batch: a scenario in the $side batch did not play as it does alone:"
+            head -8 "$out/$side.diff"
+        } >&2
         exit 1
     fi
 done

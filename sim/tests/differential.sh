@@ -35,5 +35,6 @@ check() {
 }
 diff_plan_chunks "$count" "$seed"
 diff_run_lanes lane check || exit 1
-echo "differential: $count scenarios (seeds $seed to $((seed + count - 1))), $frames frames and $calls calls" \
-    "compared, 0 differences, $(diff_elapsed)"
+echo "differential: $(diff_count_of "$count" scenario) ($(diff_seeds "$seed" "$count"))," \
+    "$(diff_count_of "$frames" frame) and $(diff_count_of "$calls" call) compared, 0 differences," \
+    "$(diff_elapsed)"

@@ -71,7 +71,8 @@ check() {
     diff_check_compared "$set/${chunk_first[$1]}" "$work/${chunk_first[$1]}" || return
     rm -rf "${work:?}/${chunk_first[$1]}"
 }
-echo "Playing $count drives (seeds $seed to $((seed + count - 1))) through $module, $(diff_who "$module_side" | sed 's/^the module //')..."
+echo "Playing $(diff_count_of "$count" drive) ($(diff_seeds "$seed" "$count")) through $module, $(diff_who "$module_side" | sed 's/^the module //')..."
 diff_run_lanes lane check || exit 1
-echo "differential: $count scenarios (seeds $seed to $((seed + count - 1))), $frames frames and $calls calls" \
-    "compared, 0 differences, $(diff_elapsed)"
+echo "differential: $(diff_count_of "$count" scenario) ($(diff_seeds "$seed" "$count"))," \
+    "$(diff_count_of "$frames" frame) and $(diff_count_of "$calls" call) compared, 0 differences," \
+    "$(diff_elapsed)"

@@ -28,13 +28,12 @@ lane() {
 check() {
     local dir=$set/${chunk_first[$1]}
     diff_check_generated "$dir" || return
-    read -r f c < <(sed -n 's/^batch: [0-9]* scenarios, \([0-9]*\) frames, \([0-9]*\) calls$/\1 \2/p' \
-        "$dir/native.out")
-    frames=$((frames + f)) calls=$((calls + c))
+    diff_add_summary "$dir/native.out" || return
     rm -f "$dir"/generator.out "$dir"/generator.err "$dir"/native.err
 }
 diff_plan_chunks "$count" "$seed"
 diff_run_lanes lane check || exit 1
 echo "$seed $count" >"$set/seeds"
-echo "differential: $count drives (seeds $seed to $((seed + count - 1))) and the native build's call" \
-    "logs in $set, $frames frames and $calls calls, $(diff_elapsed)"
+echo "differential: $(diff_count_of "$count" drive) ($(diff_seeds "$seed" "$count")) and the native" \
+    "build's call logs in $set, $(diff_count_of "$frames" frame) and $(diff_count_of "$calls" call)," \
+    "$(diff_elapsed)"

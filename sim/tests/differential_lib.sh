@@ -32,7 +32,7 @@ trap diff_stop_lanes INT TERM
 
 # A bad argument: one line on stderr and exit 2, as every command of the project does.
 diff_usage_error() {
-    echo "$(basename "$0"): $1 (see --help)" >&2
+    echo "$(basename "$0"): $1 (try $0 --help)" >&2
     exit 2
 }
 
@@ -116,7 +116,8 @@ diff_report_failure() {
     what=$(head -3 "$dir/$side.err")
     echo "differential: FAILED: $(diff_who "$side") could not run a scenario:"
     echo "  ${what:-(no message)}"
-    scenario=$(sed -n 's/^vcc_sim: \(.*\.scn\):.*/\1/p' <<<"$what" | head -1)
+    # Either program's message: "vcc_sim: FILE.scn: ..." or "vcc_sim_host: FILE.scn: ...".
+    scenario=$(sed -n 's/^vcc_sim\(_host\)\{0,1\}: \(.*\.scn\):.*/\2/p' <<<"$what" | head -1)
     if [ -n "$scenario" ] && [ -f "$scenario" ]; then
         name=$(basename "$scenario")
         seed=${name%.scn}
@@ -184,11 +185,33 @@ diff_check_generated() {
     fi
 }
 
+# The frames and calls of a batch's summary in FILE ("batch: 1 scenario, 1 frame, 9 calls", in the
+# singular where a count is 1), added to the totals; 1, with the report on stderr, if it has none.
+frames=0 calls=0
+diff_add_summary() {
+    local f c
+    read -r f c < <(sed -n 's/^batch: [0-9]* scenarios\{0,1\}, \([0-9]*\) frames\{0,1\}, \([0-9]*\) calls\{0,1\}$/\1 \2/p' \
+        "$1")
+    if [ -z "${c:-}" ]; then
+        echo "differential: FAILED: no batch summary in $1: [$(head -3 "$1")]" >&2
+        return 1
+    fi
+    frames=$((frames + f)) calls=$((calls + c))
+}
+
+# "1 drive", "2 drives": a count and its noun, which takes an "s" unless the count is 1.
+diff_count_of() {
+    if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi
+}
+# "seed 7", "seeds 7 to 9": the COUNT seeds from SEED.
+diff_seeds() {
+    if [ "$2" = 1 ]; then echo "seed $1"; else echo "seeds $1 to $(($1 + $2 - 1))"; fi
+}
+
 # Both sides ran, the drives and native logs in REF and the module's in DIR: 0 when they agree
 # (adding the chunk's frames and calls to the totals), or the report on stderr.
-frames=0 calls=0
 diff_check_compared() {
-    local ref=$1 dir=$2 differing f c
+    local ref=$1 dir=$2 differing
     if [ -f "$dir/failed" ]; then
         diff_report_failure "$ref" "$dir" >&2
         return 1
@@ -206,9 +229,7 @@ diff_check_compared() {
         } >&2
         return 1
     fi
-    read -r f c < <(sed -n 's/^batch: [0-9]* scenarios\{0,1\}, \([0-9]*\) frames\{0,1\}, \([0-9]*\) calls\{0,1\}$/\1 \2/p' \
-        "$ref/native.out")
-    frames=$((frames + f)) calls=$((calls + c))
+    diff_add_summary "$ref/native.out"
 }
 
 # Runs LANE_FN INDEX for every chunk, up to one a processor at once, then CHECK_FN INDEX for each

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The differential run split over two machines, both halves here: a drive set written with the
 # native build's logs, then played through the module under Wine and as CI's Windows side plays it
-# (the host run directly, here a wrapper that starts it under Wine). A set with a native log
-# changed, or cut short, must fail with the first frame that differs, or say what is missing.
+# (the host run directly, here a wrapper that starts it under Wine); sets of one and two drives
+# counted in full. A set with a native log changed, or cut short, must fail with the first frame
+# that differs, or say what is missing; one with a drive the module's side cannot read, name it.
 # Usage: differential_split.sh GEN VCC_SIM WINE_RUN HOST_EXE MODULE OUT_DIR
 set -u
 gen=$1 sim=$2 wine_run=$3 host=$4 module=$5 out=$6
@@ -38,6 +39,22 @@ grep -q '^differential: 30 scenarios (seeds 500 to 529), [0-9]* frames and [0-9]
 run 0 "" "$compare" "$windows_host" "$module" "$set" "$out/windows"
 grep -q ', 0 differences' "$out/run.out" || bad "comparing as on Windows said [$(cat "$out/run.out")]"
 
+# A chunk of one drive counts its frames and calls too: one drive alone, and two on a lane each
+# (where there are two processors or more), then the one drive compared.
+for n in 1 2; do
+    small=$out/small$n
+    run 0 "" "$generate" "$gen" "$sim" "$small" "$n" 7
+    frames=$(cat "$small"/*/native/*.log | grep -c '^frame ')
+    calls=$(cat "$small"/*/native/*.log | grep -c '^  ')
+    drives="1 drive (seed 7)"
+    [ "$n" = 2 ] && drives="2 drives (seeds 7 to 8)"
+    said="differential: $drives and the native build's call logs in $small, $frames frames and $calls calls, "
+    grep -qF -- "$said" "$out/run.out" || bad "generating $n said [$(cat "$out/run.out")], expected [$said...]"
+done
+run 0 "" "$compare" --wine "$wine_run" "$host" "$module" "$out/small1" "$out/small1.wine"
+said="differential: 1 scenario (seed 7), $(cat "$out/small1"/*/native/*.log | grep -c '^frame ') frames and"
+grep -qF -- "$said" "$out/run.out" || bad "comparing 1 drive said [$(cat "$out/run.out")], expected [$said...]"
+
 # One line of one native log changed: reported at its frame, with both logs and the drive kept.
 changed=$out/changed
 cp -r "$set" "$changed"
@@ -54,6 +71,17 @@ for file in "$seed.scn" "$seed.native.log" "$seed.windows.log"; do
     [ -f "$out/found/$file" ] || bad "the report kept no $file"
 done
 grep -q "^  Windows: " "$out/run.err" || bad "the report does not show the module's line"
+
+# A drive the module's side cannot read: the host's message names it, and the report keeps it.
+broken=$out/broken
+cp -r "$set" "$broken"
+scn=$(find "$broken" -path '*/in/*.scn' | sort | sed -n 3p)
+seed=$(basename "$scn" .scn)
+echo "jump 5" >>"$scn"
+run 1 "^scenario \(seed $seed\): $out/unread/$seed.scn$" "$compare" "$windows_host" "$module" "$broken" "$out/unread"
+grep -q "^  vcc_sim_host: $scn:[0-9]*: unknown command 'jump'" "$out/run.err" \
+    || bad "the report does not quote the host's message: [$(head -3 "$out/run.err")]"
+[ -f "$out/unread/$seed.scn" ] || bad "the report kept no $seed.scn"
 
 # Sets that a download could have cut short, and arguments either half must refuse.
 cut=$out/cut

@@ -10,7 +10,7 @@ trap 'rm -f "$err"' EXIT
 "$@" >/dev/null 2>"$err"
 status=$?
 if [ "$status" -eq 0 ]; then
-    echo "expected a failure, but the command succeeded: $*"
+    echo "expected a failure, but the command succeeded: $*" >&2
     exit 1
 fi
 got=$(cat "$err")
@@ -20,10 +20,12 @@ else
     matches=$([ "$got" = "$expected" ] && echo yes)
 fi
 if [ -z "$matches" ]; then
-    echo "exit $status, but stderr was not the one expected line"
-    echo "expected: $expected"
-    echo "got:"
-    cat "$err"
+    {
+        echo "exit $status, but stderr was not the one expected line"
+        echo "expected: $expected"
+        echo "got:"
+        cat "$err"
+    } >&2
     exit 1
 fi
 echo "failed as expected (exit $status): $expected"

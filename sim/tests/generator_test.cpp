@@ -49,8 +49,11 @@ TEST(ScenarioGenerator, EverySeedGivesAScenarioOfItsLength) {
         EXPECT_EQ(kinds.count(kind), 1u)
             << "no generated scenario has event kind " << static_cast<int>(kind);
     }
-    EXPECT_EQ(kinds.count(K::ExpectText) + kinds.count(K::ExpectRepaints), 0u)
-        << "a generated scenario holds an expectation";
+    for (K kind : {K::ExpectText, K::ExpectNoText, K::ExpectPrimary, K::ExpectSecondary,
+                   K::ExpectRepaints, K::ExpectMessages}) {
+        EXPECT_EQ(kinds.count(kind), 0u)
+            << "a generated scenario holds an expectation of kind " << static_cast<int>(kind);
+    }
     EXPECT_TRUE(standStill && nearWrap && oddSpeed && topBit)
         << standStill << nearWrap << oddSpeed << topBit;
     for (std::uint64_t gap : {599, 600, 601, 602}) {

@@ -1,5 +1,5 @@
 // The scenario language's table: the reader and the writer agree on every form, the file-level
-// refusals, and the guide and the fuzzer's dictionary say what the table says.
+// refusals, and the guide says what the table says.
 #include "core/scenario_language.h"
 
 #include <gtest/gtest.h>
@@ -150,26 +150,6 @@ TEST(ScenarioLanguage, TheGuideShowsTheTable) {
         << VCC_SIMULATOR_GUIDE << " shows another table of commands than the table; between its "
         << "markers it should read:\n"
         << sim::commandsTable();
-}
-
-// libFuzzer's dictionary for the reader holds every word of the language, alone or with spaces.
-TEST(ScenarioLanguage, TheFuzzDictionaryHoldsEveryWord) {
-    std::istringstream lines(fileText(VCC_SCENARIO_DICT));
-    std::set<std::string> entries;
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t open = line.find('"'), close = line.rfind('"');
-        if (line.empty() || line[0] == '#' || open == std::string::npos || close == open) {
-            continue;
-        }
-        const std::string entry = line.substr(open + 1, close - open - 1);
-        const std::size_t first = entry.find_first_not_of(' ');
-        if (first != std::string::npos) {
-            entries.insert(entry.substr(first, entry.find_last_not_of(' ') - first + 1));
-        }
-    }
-    for (const std::string& word : sim::scenarioWords()) {
-        EXPECT_EQ(entries.count(word), 1u) << VCC_SCENARIO_DICT << " lacks \"" << word << "\"";
-    }
 }
 
 }  // namespace

@@ -11,14 +11,16 @@ n=$out/$name.native w=$out/$name.wine
 rm -f "$n.log" "$n.timeline" "$w.log" "$w.timeline"
 
 "$sim" --quiet --log "$n.log" --timeline "$n.timeline" "$scenario" \
-    || { echo "e2e $name: the native build failed the scenario"; exit 1; }
+    || { echo "e2e $name: the native build failed the scenario" >&2; exit 1; }
 "$wine_run" "$host" --quiet --module "$module" --log "$w.log" --timeline "$w.timeline" "$scenario" \
-    || { echo "e2e $name: the module under Wine failed the scenario"; exit 1; }
+    || { echo "e2e $name: the module under Wine failed the scenario" >&2; exit 1; }
 
 for kind in log timeline; do
     if ! cmp -s "$n.$kind" "$w.$kind"; then
-        echo "e2e $name: the ${kind}s differ (native $n.$kind, Wine $w.$kind); first difference:"
-        diff "$n.$kind" "$w.$kind" | head -6
+        {
+            echo "e2e $name: the ${kind}s differ (native $n.$kind, Wine $w.$kind); first difference:"
+            diff "$n.$kind" "$w.$kind" | head -6
+        } >&2
         exit 1
     fi
 done

@@ -17,19 +17,21 @@ for drive in default focus; do
     rm -f "$out/$drive".*
     "${preview[@]}" "${options[@]}" --native --timeline "$out/$drive.native.timeline" --svg "$out/$drive.native.svg" \
         --screen "$out/$drive.native.screen.svg" >/dev/null \
-        || { echo "preview --native of the $drive drive failed"; exit 1; }
+        || { echo "preview --native of the $drive drive failed" >&2; exit 1; }
     "${preview[@]}" "${options[@]}" --timeline "$out/$drive.wine.timeline" --svg "$out/$drive.wine.svg" \
         --screen "$out/$drive.wine.screen.svg" >/dev/null \
-        || { echo "preview under Wine of the $drive drive failed"; exit 1; }
+        || { echo "preview under Wine of the $drive drive failed" >&2; exit 1; }
     if ! cmp -s "$out/$drive.native.timeline" "$out/$drive.wine.timeline"; then
-        echo "the $drive drive's timelines differ:"
-        diff "$out/$drive.native.timeline" "$out/$drive.wine.timeline" | head -6
+        {
+            echo "the $drive drive's timelines differ:"
+            diff "$out/$drive.native.timeline" "$out/$drive.wine.timeline" | head -6
+        } >&2
         exit 1
     fi
-    grep -q '</svg>' "$out/$drive.wine.svg" || { echo "no picture written for the $drive drive"; exit 1; }
+    grep -q '</svg>' "$out/$drive.wine.svg" || { echo "no picture written for the $drive drive" >&2; exit 1; }
     lines+="${lines:+, }$drive $(wc -l <"$out/$drive.wine.timeline")"
 done
 grep -q 'game not in front: ignored' "$out/focus.wine.timeline" \
-    || { echo "the focus drive's timeline shows no ignored press"; exit 1; }
-cmp -s "$docs" "$out/default.wine.svg" || { echo "$docs is not what the default drive draws now: copy build/preview.svg there after ./run"; exit 1; }
+    || { echo "the focus drive's timeline shows no ignored press" >&2; exit 1; }
+cmp -s "$docs" "$out/default.wine.svg" || { echo "$docs is not what the default drive draws now: copy build/preview.svg there after ./run" >&2; exit 1; }
 echo "preview: native and Wine timelines agree (lines: $lines)"

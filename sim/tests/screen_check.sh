@@ -16,11 +16,11 @@ preview=("$@")
 mkdir -p "$out"
 failed=0
 name='' screen='' log='' dur='' size=0 animations=0 told_other=0 told_none=0
-bad() { echo "screen ($name): $*"; failed=1; }
-# The first line where two lists of steps differ.
+bad() { echo "screen ($name): $*" >&2; failed=1; }
+# The first line where two lists of steps differ, on stderr: it follows a bad().
 difference() {
     paste -d '|' <(echo "$1") <(echo "$2") \
-        | awk -F'|' '$1 != $2 { print "  the run: [" $1 "], the picture: [" $2 "]"; exit }'
+        | awk -F'|' '$1 != $2 { print "  the run: [" $1 "], the picture: [" $2 "]"; exit }' >&2
 }
 xpath() { xmllint --xpath "$1" "$screen" 2>/dev/null; }
 count() { xpath "count(//*[local-name()='animate' or local-name()='animateTransform']$1)"; }
@@ -168,7 +168,7 @@ check_drive() {
     fi
     for kind in other none; do
         got=$(mismatch "$(visibility_steps "//*[@id='focus-$kind']")" "$answers" "$kind")
-        [ -z "$got" ] || { bad "the picture of the window in front ($kind) is not what the module was told:"; echo "$got"; }
+        [ -z "$got" ] || { bad "the picture of the window in front ($kind) is not what the module was told:"; echo "$got" >&2; }
     done
     told_other=$(grep -c ' other$' <<<"$answers") told_none=$(grep -c ' none$' <<<"$answers")
 

@@ -46,7 +46,7 @@ public:
 class WindowsBinding : public sim::Binding {
 public:
     std::string description() const override { return "the real module under Wine"; }
-    std::string program() const override { return "vcc_sim_host.exe"; }
+    std::string program() const override { return "vcc_sim_host"; }
     // The command line refuses a run without --module.
     bool loadsModule() const override { return true; }
 

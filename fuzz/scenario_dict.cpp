@@ -1,0 +1,131 @@
+// Prints the scenario reader's libFuzzer dictionary, made from the language's own table: its words,
+// the bounds of its numbers, and the bytes its files are made of.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "core/format.h"
+#include "core/scenario_language.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: scenario_dict [OUT]\n"
+    "Prints the scenario reader's libFuzzer dictionary, or writes it to OUT: every word of the\n"
+    "scenario language's table, the bounds of its numbers, and the bytes its files are made of.\n"
+    "  -h, --help   print this\n";
+
+// One entry in dictionary form: in double quotes, with a quote, a backslash and any byte outside
+// printable ASCII as \xHH.
+std::string entry(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') {
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+class Dictionary {
+public:
+    void add(const std::string& bytes) {
+        const std::string line = entry(bytes);
+        for (const std::string& known : lines_) {
+            if (known == line) {
+                return;
+            }
+        }
+        lines_.push_back(line);
+    }
+    std::string text() const {
+        std::string out =
+            "# The scenario reader's words, for its fuzz target (libFuzzer dictionary), made from\n"
+            "# the scenario language's table by scenario_dict.\n";
+        for (const std::string& line : lines_) {
+            out += line + "\n";
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+std::string dictionary() {
+    Dictionary d;
+    // Each fixed word as a line holds it, with the spaces around it, and alone.
+    for (const sim::Command& c : sim::scenarioCommands()) {
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            if (c.parts[i].word != nullptr) {
+                const bool afterSlot = i > 0 && c.parts[i - 1].slot != nullptr;
+                const bool more = i + 1 < c.parts.size();
+                d.add((afterSlot ? " " : "") + std::string(c.parts[i].word) + (more ? " " : ""));
+            }
+        }
+    }
+    for (const std::string& word : sim::scenarioWords()) {
+        d.add(word);
+    }
+    // Each count's bounds and the first number past them, in decimal and in hex.
+    for (const sim::Command& c : sim::scenarioCommands()) {
+        for (const sim::Part& part : c.parts) {
+            if (part.slot == nullptr || part.slot->min == part.slot->max) {
+                continue;
+            }
+            for (const std::uint64_t bound : {part.slot->min, part.slot->max, part.slot->max + 1}) {
+                d.add(std::to_string(bound));
+                d.add(sim::formatHex(bound));
+            }
+        }
+    }
+    // The floats at the edges, and the bytes of a file: quotes, comments, line ends, tabs, a
+    // byte-order mark, the hex prefix and a handle's top bit.
+    for (const char* token : {"nan", "inf", "-inf", "-0", "1e-45", "3.4e38", "\"", "#", "\n",
+                              "\r\n", "\t", "\xef\xbb\xbf", "0x", "0x80000000"}) {
+        d.add(token);
+    }
+    return d.text();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && cli::isHelp(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (const char* option = cli::strayOption(argc, argv)) {
+        std::fprintf(stderr, "scenario_dict: unknown option '%s' (try scenario_dict --help)\n",
+                     option);
+        return 2;
+    }
+    if (argc > 2) {
+        std::fprintf(stderr,
+                     "scenario_dict: one argument at most, OUT (try scenario_dict --help)\n");
+        return 2;
+    }
+    const std::string text = dictionary();
+    if (argc == 1) {
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    std::ofstream out(argv[1], std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "scenario_dict: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
