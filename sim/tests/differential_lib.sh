@@ -36,14 +36,17 @@ diff_usage_error() {
     exit 2
 }
 
-# Whole numbers as the scripts take them: COUNT from 1 to 10,000,000, a SEED of up to 15 digits.
+# shellcheck source=SCRIPTDIR/differential_args.sh
+source "$(dirname "${BASH_SOURCE[0]}")/differential_args.sh"
 diff_check_count() {
-    if ! [[ $1 =~ ^[1-9][0-9]{0,7}$ ]] || [ "$1" -gt 10000000 ]; then
-        diff_usage_error "COUNT must be a whole number from 1 to 10000000, not '$1'"
-    fi
+    local problem
+    problem=$(diff_count_problem "$1")
+    [ -z "$problem" ] || diff_usage_error "$problem"
 }
 diff_check_seed() {
-    [[ $1 =~ ^[0-9]{1,15}$ ]] || diff_usage_error "SEED must be a whole number of up to 15 digits, not '$1'"
+    local problem
+    problem=$(diff_seed_problem "$1")
+    [ -z "$problem" ] || diff_usage_error "$problem"
 }
 
 # Seeds SEED to SEED+COUNT-1 as chunks of up to 100, spread evenly over the lanes when there are
