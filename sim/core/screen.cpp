@@ -462,18 +462,18 @@ void readouts(Screen& s) {
         return std::to_string(tenths / 600) + ":" + (seconds < 10 ? "0" : "") +
                std::to_string(seconds) + "." + std::to_string(tenths % 10);
     });
-    s.svg +=
-        "<rect x=\"826\" y=\"20\" width=\"116\" height=\"38\" rx=\"8\" fill=\"#000\" "
-        "opacity=\"0.45\"/>\n";
-    s.svg += readout(s.loop, clock, 926, 47, 15,
-                     "font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"24\" "
-                     "fill=\"#fff\"");
-    s.svg +=
-        "<rect x=\"790\" y=\"460\" width=\"152\" height=\"62\" rx=\"10\" fill=\"#000\" "
-        "opacity=\"0.45\"/>\n";
-    s.svg += readout(s.loop, speed, 888, 505, 22,
-                     "font-family=\"DejaVu Sans Mono, Consolas, monospace\" font-size=\"38\" "
-                     "font-weight=\"bold\" fill=\"#fff\"");
+    // Each readout on a dark panel of its own, in a monospaced face so that digits do not shift.
+    auto panel = [&](const char* box, const Steps& texts, double right, double y, double cell,
+                     const char* font) {
+        s.svg += std::string("<rect ") + box + " fill=\"#000\" opacity=\"0.45\"/>\n";
+        s.svg += readout(s.loop, texts, right, y, cell,
+                         std::string("font-family=\"DejaVu Sans Mono, Consolas, monospace\" ") +
+                             font + " fill=\"#fff\"");
+    };
+    panel("x=\"826\" y=\"20\" width=\"116\" height=\"38\" rx=\"8\"", clock, 926, 47, 15,
+          "font-size=\"24\"");
+    panel("x=\"790\" y=\"460\" width=\"152\" height=\"62\" rx=\"10\"", speed, 888, 505, 22,
+          "font-size=\"38\" font-weight=\"bold\"");
     s.svg += "<text x=\"894\" y=\"504\" font-size=\"15\" fill=\"#e8e8e8\">km/h</text>\n";
 }
 
