@@ -1,0 +1,43 @@
+# The test helpers every tool folder uses, and the paths they share, as plain variables of the
+# top directory: included once from the top CMakeLists.txt, for the trees that run tests (Linux).
+enable_testing()
+
+# What the module may import: every check of its import table reads this list.
+set(VCC_MODULE_IMPORTS ${PROJECT_SOURCE_DIR}/testing/module_imports.txt)
+
+# A GoogleTest program: vcc_gtest(NAME SOURCE... LINK LIBRARY...), its tests found by CTest.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+function(vcc_gtest name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK")
+    add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gtest_main)
+    vcc_strict_warnings(${name})
+    gtest_discover_tests(${name})
+endfunction()
+
+# The command-line rules every command keeps, checked the same way for each:
+# vcc_command_line_test(NAME COMMAND... [-- BAD_ARGS...]...) runs COMMAND with -h, --help, an
+# unknown option and each usage error after a "--", with no installer or build tool to reach.
+set(VCC_COMMAND_LINE_CHECK ${PROJECT_SOURCE_DIR}/testing/check_command_line.sh)
+# Stand-ins for the tools that install and build.
+set(VCC_STAND_IN_TOOLS ${PROJECT_SOURCE_DIR}/testing/stand_in_tools.sh)
+function(vcc_command_line_test name)
+    add_test(NAME command_line_${name}
+        COMMAND ${VCC_COMMAND_LINE_CHECK} ${CMAKE_CURRENT_BINARY_DIR}/command_lines/${name} ${ARGN})
+endfunction()
+
+# Tests that run a Windows program under Wine share one prefix in this tree, made once before any
+# of them.
+set(VCC_WINE_RUN ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+set(VCC_WINEPREFIX ${PROJECT_BINARY_DIR}/wine)
+function(vcc_wine_test name)
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
+        ENVIRONMENT VCC_WINEPREFIX=${VCC_WINEPREFIX})
+endfunction()
+if(VCC_MODULE)
+    add_test(NAME wine_prefix COMMAND ${VCC_WINE_RUN} --init)
+    set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine
+        ENVIRONMENT VCC_WINEPREFIX=${VCC_WINEPREFIX})
+endif()
