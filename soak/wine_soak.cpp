@@ -19,28 +19,21 @@
 
 namespace {
 
-// ---- The module's calls forwarded to the checking host ---------------------------------------
+// ---- The checking host behind the module, and what the module host tells beyond the calls ---
 
-class CheckHost : public winhost::Host {
+// The module registers from its DllMain, and every frame ends in its loop's scriptWait(0).
+class CheckHost : public check::Host, public winhost::Watcher {
 public:
+    void scriptRegister(HINSTANCE__*, void (*)()) override {}
     void scriptWait(unsigned long milliseconds) override {
         if (milliseconds != 0) {
             check::fail("scriptWait with other than 0");
         }
     }
-    void nativeInit(unsigned long long hash) override { check::hostNativeInit(hash); }
-    void nativePush64(unsigned long long slot) override { check::hostNativePush64(slot); }
-    unsigned long long* nativeCall() override { return check::hostNativeCall(); }
-    DWORD getTickCount() override { return check::hostGetTickCount(); }
-    SHORT getAsyncKeyState(int key) override { return check::hostGetAsyncKeyState(key); }
-    HWND getForegroundWindow() override { return check::hostGetForegroundWindow(); }
-    DWORD getWindowThreadProcessId(HWND window, DWORD* processId) override {
-        return check::hostGetWindowThreadProcessId(window, processId);
-    }
-    DWORD getCurrentProcessId() override { return check::hostGetCurrentProcessId(); }
     void crashed(const std::string& what) override {
         check::fail(("the module crashed: " + what).c_str());
     }
+    void refused(const std::string& what) override { check::fail(what.c_str()); }
 };
 
 CheckHost gCheckHost;
@@ -227,7 +220,7 @@ std::uint64_t heapInUse() {
 
 // Loads the module with the checking host behind it; returns the allocator imports it counts.
 std::string load(const std::string& path) {
-    const std::string problem = winhost::load(path, gCheckHost);
+    const std::string problem = winhost::load(path, gCheckHost, gCheckHost);
     if (!problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         std::exit(1);

@@ -51,6 +51,7 @@ struct Host {
 };
 
 Host& host();
+// Puts the fake host in use behind the host seam, with nothing recorded and nothing set.
 void reset();
 
 // The calls made for one native, in order.

@@ -404,7 +404,7 @@ std::uint64_t framesChecked() {
 
 // ---- The host functions' side, answering from the current FrameInput -----------------------
 
-void hostNativeInit(unsigned long long hash) {
+void Host::nativeInit(unsigned long long hash) {
     if (gTrace.inCall) {
         fail("nativeInit before the previous call was made");
     }
@@ -413,7 +413,7 @@ void hostNativeInit(unsigned long long hash) {
     gTrace.inCall = true;
 }
 
-void hostNativePush64(unsigned long long slot) {
+void Host::nativePush64(unsigned long long slot) {
     if (!gTrace.inCall) {
         fail("nativePush64 outside a call");
     }
@@ -424,7 +424,7 @@ void hostNativePush64(unsigned long long slot) {
     event.args[event.argCount++] = slot;
 }
 
-unsigned long long* hostNativeCall() {
+unsigned long long* Host::nativeCall() {
     if (!gTrace.inCall) {
         fail("nativeCall without nativeInit");
     }
@@ -448,7 +448,7 @@ unsigned long long* hostNativeCall() {
     return &gTrace.resultSlot;
 }
 
-std::uint32_t hostGetTickCount() {
+Dword Host::getTickCount() {
     if (gTrace.inCall) {
         fail("GetTickCount inside a native call");
     }
@@ -461,7 +461,7 @@ std::uint32_t hostGetTickCount() {
     return tick;
 }
 
-short hostGetAsyncKeyState(int key) {
+short Host::getAsyncKeyState(int key) {
     if (gTrace.inCall) {
         fail("GetAsyncKeyState inside a native call");
     }
@@ -469,7 +469,7 @@ short hostGetAsyncKeyState(int key) {
     return key == 0x7B ? gInput.keyState : 0;
 }
 
-HWND__* hostGetForegroundWindow() {
+HWND__* Host::getForegroundWindow() {
     if (gTrace.inCall) {
         fail("GetForegroundWindow inside a native call");
     }
@@ -478,7 +478,7 @@ HWND__* hostGetForegroundWindow() {
 }
 
 // Windows fills in the process only for a window there is: here the one in front.
-Dword hostGetWindowThreadProcessId(HWND__* window, Dword* processId) {
+Dword Host::getWindowThreadProcessId(HWND__* window, Dword* processId) {
     if (gTrace.inCall) {
         fail("GetWindowThreadProcessId inside a native call");
     }
@@ -495,7 +495,7 @@ Dword hostGetWindowThreadProcessId(HWND__* window, Dword* processId) {
     return desktop::kGameThread;  // a thread id: never 0 for a window there is
 }
 
-Dword hostGetCurrentProcessId() {
+Dword Host::getCurrentProcessId() {
     if (gTrace.inCall) {
         fail("GetCurrentProcessId inside a native call");
     }

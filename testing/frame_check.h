@@ -5,6 +5,7 @@
 
 #include "desktop.h"
 #include "host/system.h"
+#include "host_seam.h"
 
 namespace check {
 
@@ -55,14 +56,18 @@ FrameOutcome endFrame();
 bool modelCycling();
 std::uint64_t framesChecked();
 
-// The host's side of the host functions; a binding forwards the real ones here.
-void hostNativeInit(unsigned long long hash);
-void hostNativePush64(unsigned long long slot);
-unsigned long long* hostNativeCall();
-std::uint32_t hostGetTickCount();
-short hostGetAsyncKeyState(int key);
-HWND__* hostGetForegroundWindow();
-Dword hostGetWindowThreadProcessId(HWND__* window, Dword* processId);
-Dword hostGetCurrentProcessId();
+// The hostile host's side of the calls a frame makes, answering from the current FrameInput. A
+// binding says what registering and waiting mean where it runs the plug-in's frames.
+class Host : public seam::Host {
+public:
+    void nativeInit(unsigned long long hash) override;
+    void nativePush64(unsigned long long slot) override;
+    unsigned long long* nativeCall() override;
+    Dword getTickCount() override;
+    short getAsyncKeyState(int key) override;
+    HWND__* getForegroundWindow() override;
+    Dword getWindowThreadProcessId(HWND__* window, Dword* processId) override;
+    Dword getCurrentProcessId() override;
+};
 
 }  // namespace check

@@ -1,14 +1,29 @@
-// The host functions bound at link time to the checking host, and frames run by calling the
-// plug-in's runFrame directly, so its state can be checked as well as its calls.
+// Frames run by calling the plug-in's runFrame directly, with the checking host behind the host
+// seam, so the plug-in's state can be checked as well as its calls.
 #include "native_frames.h"
 
-#include "host/script_hook.h"
 #include "plugin/frame_loop.h"
 #include "state/plugin_state.h"
 
 namespace check {
 
+namespace {
+
+// A frame here is one runFrame: the script's loop, which registers and waits, never runs.
+class FrameHost : public Host {
+public:
+    void scriptRegister(HINSTANCE__*, void (*)()) override {
+        fail("scriptRegister called from a frame");
+    }
+    void scriptWait(unsigned long) override { fail("scriptWait called from inside a frame"); }
+};
+
+FrameHost gHost;
+
+}  // namespace
+
 void start() {
+    seam::use(gHost);
     resetPluginState();
     startModel();
 }
@@ -30,43 +45,3 @@ FrameOutcome frame(const FrameInput& input) {
 }
 
 }  // namespace check
-
-void scriptRegister(HINSTANCE__*, void (*)()) {
-    check::fail("scriptRegister called from a frame");
-}
-
-void scriptWait(unsigned long) {
-    check::fail("scriptWait called from inside a frame");
-}
-
-void nativeInit(unsigned long long hash) {
-    check::hostNativeInit(hash);
-}
-
-void nativePush64(unsigned long long slot) {
-    check::hostNativePush64(slot);
-}
-
-unsigned long long* nativeCall() {
-    return check::hostNativeCall();
-}
-
-extern "C" std::uint32_t GetTickCount(void) {
-    return check::hostGetTickCount();
-}
-
-extern "C" short GetAsyncKeyState(int key) {
-    return check::hostGetAsyncKeyState(key);
-}
-
-extern "C" HWND__* GetForegroundWindow(void) {
-    return check::hostGetForegroundWindow();
-}
-
-extern "C" Dword GetWindowThreadProcessId(HWND__* window, Dword* processId) {
-    return check::hostGetWindowThreadProcessId(window, processId);
-}
-
-extern "C" Dword GetCurrentProcessId(void) {
-    return check::hostGetCurrentProcessId();
-}

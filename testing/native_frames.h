@@ -5,7 +5,8 @@
 
 namespace check {
 
-// Loads the plug-in afresh (its state as at load) and resets the model to match.
+// Puts the checking host in use, loads the plug-in afresh (its state as at load) and resets the
+// model to match.
 void start();
 
 // Runs one frame of the plug-in against this input and checks it, its state too.

@@ -1,4 +1,6 @@
 // The null host's five script-hook functions and five Windows calls: no work, fixed answers.
+// Defined here rather than behind the host seam, on purpose: the seam's indirect call would cost
+// more than these calls do, and move every count and ratio the instruction gate compares.
 #include "null_host.h"
 
 #include "host/script_hook.h"

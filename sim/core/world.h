@@ -101,8 +101,11 @@ public:
 
     const std::string& callLog() const { return log_; }
     const std::vector<FrameRecord>& frames() const { return frames_; }
-    // Broken host contract (unknown native, wrong arguments, a call left open): first one wins.
+    // Broken host contract (unknown native, wrong arguments, a call left open, a request the
+    // host refused): first one wins.
     const std::string& fault() const { return fault_; }
+    // The host refused what the module asked (`what`: the request and why): a broken contract.
+    void refused(const std::string& what) { failContract(what); }
     int repaints() const { return repaints_; }
 
 private:

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/cli.h"
+#include "core/world_host.h"
 #include "host/script_hook.h"
-#include "host/system.h"
 #include "plugin/frame_loop.h"
 #include "state/plugin_state.h"
 
@@ -19,7 +19,7 @@ public:
     void start(void (*entry)()) {
         entry_ = entry;
         returned_ = false;
-        stack_.resize(1 << 20);
+        stack_.resize(seam::kScriptStackBytes);
         getcontext(&script_);
         script_.uc_stack.ss_sp = stack_.data();
         script_.uc_stack.ss_size = stack_.size();
@@ -52,12 +52,26 @@ private:
     ucontext_t host_{}, script_{};
 };
 
+// The world behind the host seam, with the script run on its own stack here.
+class NativeHost : public sim::WorldHost {
+public:
+    void scriptRegister(HINSTANCE__* module, void (*entry)()) override {
+        WorldHost::scriptRegister(module, entry);
+        NativeScript::instance().start(entry);
+    }
+    void scriptWait(unsigned long milliseconds) override {
+        WorldHost::scriptWait(milliseconds);
+        NativeScript::instance().yield();
+    }
+};
+
 class NativeBinding : public sim::Binding {
 public:
     std::string description() const override { return "native build"; }
     // The command line has refused --module already: this build has the plug-in linked in.
     std::string load(const std::string& /*module*/) override {
         // The state a freshly loaded module has, then what its DllMain does on process attach.
+        seam::use(host_);
         resetPluginState();
         scriptRegister(nullptr, scriptMain);
         return "";
@@ -65,52 +79,12 @@ public:
     sim::ScriptThread& script() override { return NativeScript::instance(); }
     // The next load resets the state and starts the script again.
     std::string unload() override { return ""; }
+
+private:
+    NativeHost host_;
 };
 
 }  // namespace
-
-void scriptRegister(HINSTANCE__* /*module*/, void (*entry)()) {
-    sim::world().registerScript();
-    NativeScript::instance().start(entry);
-}
-
-void scriptWait(unsigned long milliseconds) {
-    sim::world().scriptWait(milliseconds);
-    NativeScript::instance().yield();
-}
-
-void nativeInit(unsigned long long hash) {
-    sim::world().nativeInit(hash);
-}
-
-void nativePush64(unsigned long long slot) {
-    sim::world().nativePush64(slot);
-}
-
-unsigned long long* nativeCall() {
-    return sim::world().nativeCall();
-}
-
-extern "C" std::uint32_t GetTickCount(void) {
-    return sim::world().getTickCount();
-}
-
-extern "C" short GetAsyncKeyState(int key) {
-    return sim::world().getAsyncKeyState(key);
-}
-
-extern "C" HWND__* GetForegroundWindow(void) {
-    return reinterpret_cast<HWND__*>(sim::world().getForegroundWindow());
-}
-
-extern "C" Dword GetWindowThreadProcessId(HWND__* window, Dword* processId) {
-    return sim::world().getWindowThreadProcessId(reinterpret_cast<std::uintptr_t>(window),
-                                                 processId);
-}
-
-extern "C" Dword GetCurrentProcessId(void) {
-    return sim::world().getCurrentProcessId();
-}
 
 int main(int argc, char** argv) {
     NativeBinding binding;

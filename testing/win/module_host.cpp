@@ -14,7 +14,8 @@ namespace {
 
 // ---- The state of the one module loaded at a time --------------------------------------------
 
-Host* gHost = nullptr;
+seam::Host* gHost = nullptr;
+Watcher* gWatcher = nullptr;
 HMODULE gModule = nullptr;
 int gRegistrations = 0;
 HINSTANCE__* gRegisteredModule = nullptr;
@@ -23,6 +24,8 @@ void* gHostFiber = nullptr;
 void* gScriptFiber = nullptr;
 void (*gEntry)() = nullptr;
 bool gEntryReturned = false;
+bool gScriptRunning = false;  // on the script's fiber, between resume() and its scriptWait
+std::string gFiberProblem;    // why the last registration got no fiber, or ""
 
 // ---- The script on its fiber; each scriptWait switches back to the host fiber --------------
 
@@ -46,14 +49,26 @@ void dropScript() {
 
 // ---- The script-hook library's calls, through the stand-in DLL -------------------------------
 
-// A new registration replaces a script that has not started or is parked in scriptWait.
+// A new registration replaces a script that has not started or is parked in scriptWait. One
+// from the running script is refused, as the game's host refuses a second script from one module
+// while one runs: replacing it would delete the fiber it runs on, which ends the thread.
 void bridgeScriptRegister(HINSTANCE__* module, void (*entry)()) {
+    if (gScriptRunning) {
+        gWatcher->refused(
+            "scriptRegister called from the running script: refused, since one "
+            "module runs one script");
+        return;
+    }
     ++gRegistrations;
     gRegisteredModule = module;
     dropScript();
     gEntry = entry;
-    gScriptFiber = CreateFiber(1 << 20, runScript, nullptr);
-    gHost->scriptRegistered();
+    gScriptFiber = CreateFiber(seam::kScriptStackBytes, runScript, nullptr);
+    if (gScriptFiber == nullptr && gFiberProblem.empty()) {
+        gFiberProblem = "no fiber could be made for the module's script: Windows error " +
+                        std::to_string(GetLastError());
+    }
+    gHost->scriptRegister(module, entry);
 }
 void bridgeScriptWait(unsigned long milliseconds) {
     gHost->scriptWait(milliseconds);
@@ -213,8 +228,8 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception) {
     }
     char what[sizeof where + 64];
     std::snprintf(what, sizeof what, "exception 0x%08lX at %s", record.ExceptionCode, where);
-    if (gHost != nullptr) {
-        gHost->crashed(what);
+    if (gWatcher != nullptr) {
+        gWatcher->crashed(what);
     } else {
         std::fprintf(stderr, "crashed: %s\n", what);
     }
@@ -228,19 +243,26 @@ std::string baseName(const std::string& path) {
     return path.substr(path.find_last_of("/\\") + 1);
 }
 
-std::string load(const std::string& path, Host& host) {
+std::string load(const std::string& path, seam::Host& host, Watcher& watcher) {
     if (gModule != nullptr) {
         return "a module is already loaded; unload it first";
     }
     if (gHostFiber == nullptr) {
         gHostFiber = ConvertThreadToFiber(nullptr);
+        if (gHostFiber == nullptr) {
+            return "this thread could not become a fiber to run the module's script on: Windows "
+                   "error " +
+                   std::to_string(GetLastError());
+        }
         vccBindHost(&kBridge);
         SetErrorMode(SEM_FAILCRITICALERRORS);  // a failed load reports here, not in a dialog
         SetUnhandledExceptionFilter(reportCrash);
     }
     gHost = &host;
+    gWatcher = &watcher;
     gRegistrations = 0;
     gRegisteredModule = nullptr;
+    gFiberProblem.clear();
 
     const std::string doesNotLoad = "the module " + baseName(path) + " does not load: ";
     const std::string problem = loadProblem(path);
@@ -250,6 +272,9 @@ std::string load(const std::string& path, Host& host) {
     gModule = LoadLibraryA(path.c_str());
     if (gModule == nullptr) {
         return doesNotLoad + loadFailure(GetLastError());
+    }
+    if (!gFiberProblem.empty()) {
+        return gFiberProblem;
     }
     if (gRegistrations > 0 && gRegisteredModule != reinterpret_cast<HINSTANCE__*>(gModule)) {
         return "the module registered its script with a handle that is not its own";
@@ -299,7 +324,9 @@ HMODULE module() {
 
 bool resume() {
     if (gScriptFiber != nullptr && !gEntryReturned) {
+        gScriptRunning = true;
         SwitchToFiber(gScriptFiber);
+        gScriptRunning = false;
     }
     return gScriptFiber != nullptr && !gEntryReturned;
 }
