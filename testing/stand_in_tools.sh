@@ -12,3 +12,23 @@ make_stand_in_tools() {
         chmod +x "$dir/$tool"
     done
 }
+
+# Runs COMMAND... with WORK/tools (made by make_stand_in_tools WORK/tools WORK/called) first on
+# PATH: it must exit with STATUS and print LINE alone on stderr, calling no stand-in. Otherwise
+# says what differs on stderr and returns 1.
+stand_in_expect() {
+    local work=$1 status=$2 line=$3 got result=0
+    shift 3
+    : >"$work/called"
+    PATH=$work/tools:$PATH "$@" </dev/null >/dev/null 2>"$work/err"
+    got=$?
+    if [ "$got" != "$status" ] || [ "$(cat "$work/err")" != "$line" ]; then
+        echo "$*: exit $got, expected $status with [$line]; stderr:"$'\n'"$(head -5 "$work/err")" >&2
+        result=1
+    fi
+    if [ -s "$work/called" ]; then
+        echo "$*: ran '$(head -1 "$work/called")' before reading its arguments" >&2
+        result=1
+    fi
+    return "$result"
+}

@@ -1,37 +1,21 @@
 #!/usr/bin/env bash
 # What the commands say to a bad command line, case by case: the exit code and the one line on
-# stderr, with ./run refusing before it installs or builds (the tools that would are stand-ins
-# here); then the folders the simulator's --log-dir and the generator's --dir make, and the batch
-# summary's counts in the singular.
-# Usage: check_usage_errors.sh WORK_DIR SOURCE_DIR STAND_IN_TOOLS VCC_SIM VCC_SCENARIO_GEN
+# stderr, with ./run and scripts/preview refusing before they install or build (the tools that
+# would are stand-ins here). The simulator's own programs are checked beside them, in sim/tests/.
+# Usage: check_usage_errors.sh WORK_DIR SOURCE_DIR STAND_IN_TOOLS
 #   STAND_IN_TOOLS: the script that makes the stand-ins (testing/stand_in_tools.sh)
 set -u
-work=$1 src=$2 stand_ins=$3 sim=$4 gen=$5
+work=$1 src=$2 stand_ins=$3
 rm -rf "$work"
-called=$work/called
 # shellcheck source=SCRIPTDIR/../testing/stand_in_tools.sh
 source "$stand_ins"
-make_stand_in_tools "$work/tools" "$called" || exit 1
-mkdir -p "$work/folder" "$work/one"
-: >"$work/file"
-printf 'frames 1\n' >"$work/one/only.scn"
+make_stand_in_tools "$work/tools" "$work/called" || exit 1
+mkdir -p "$work/folder"
 failed=0
-bad() {
-    echo "$*" >&2
-    failed=1
-}
 
 # Runs COMMAND, which must exit with STATUS and print LINE alone on stderr, calling no stand-in.
 expect() {
-    local status=$1 line=$2 got
-    shift 2
-    : >"$called"
-    PATH=$work/tools:$PATH "$@" </dev/null >/dev/null 2>"$work/err"
-    got=$?
-    if [ "$got" != "$status" ] || [ "$(cat "$work/err")" != "$line" ]; then
-        bad "$*: exit $got, expected $status with [$line]; stderr:"$'\n'"$(head -5 "$work/err")"
-    fi
-    [ ! -s "$called" ] || bad "$*: ran '$(head -1 "$called")' before reading its arguments"
+    stand_in_expect "$work" "$@" || failed=1
 }
 
 # A folder or a missing file as the scenario: the simulator's wording, before anything is built.
@@ -49,26 +33,5 @@ for command in run scripts/preview; do
         "$src/$command" --module "$work/absent.asi"
 done
 
-expect 2 "vcc_scenario_gen: the seed is missing (try vcc_scenario_gen --help)" "$gen"
-expect 2 "vcc_scenario_gen: the seed must be a whole number from 0 to 18446744073709551615, not 'x'" \
-    "$gen" x
-expect 2 "vcc_sim: no scenario given (try vcc_sim --help)" "$sim"
-expect 2 "vcc_sim: one scenario at a time, but both a.scn and b.scn were given (try vcc_sim --help)" \
-    "$sim" a.scn b.scn
-expect 2 "vcc_sim: --batch needs --log-dir OUT, the folder for the call logs" \
-    "$sim" --batch "$work/one"
-expect 2 "vcc_sim: --svg is for one scenario, not --batch" \
-    "$sim" --batch "$work/one" --log-dir "$work/logs" --svg x.svg
-expect 1 "vcc_sim: cannot make the folder $work/file/logs for the call logs: Not a directory" \
-    "$sim" --batch "$work/one" --log-dir "$work/file/logs"
-
-# --log-dir and --dir make their folders with the parents; one of each counts in the singular.
-summary=$("$sim" --batch "$work/one" --log-dir "$work/made/for/logs" 2>&1)
-[ -f "$work/made/for/logs/only.log" ] || bad "--log-dir did not make $work/made/for/logs: $summary"
-[[ $summary =~ ^batch:\ 1\ scenario,\ 1\ frame,\ [0-9]+\ calls$ ]] \
-    || bad "the batch summary of one scenario of one frame: [$summary]"
-"$gen" --dir "$work/made/for/scenarios" --count 2 7 || bad "--dir did not make its folder"
-[ -f "$work/made/for/scenarios/8.scn" ] || bad "--dir wrote no $work/made/for/scenarios/8.scn"
-
-[ "$failed" = 0 ] && echo "usage errors: each case refused as expected, and the folders made"
+[ "$failed" = 0 ] && echo "usage errors: each case refused as expected"
 exit "$failed"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# What the simulator and the scenario generator say to a bad command line, case by case: the exit
+# code and the one line on stderr, calling no tool that installs or builds; then the folders the
+# simulator's --log-dir and the generator's --dir make, and the batch summary's counts in the
+# singular.
+# Usage: usage_errors.sh WORK_DIR STAND_IN_TOOLS VCC_SIM VCC_SCENARIO_GEN
+#   STAND_IN_TOOLS: the script that makes the stand-ins (testing/stand_in_tools.sh)
+set -u
+work=$1 stand_ins=$2 sim=$3 gen=$4
+rm -rf "$work"
+# shellcheck source=SCRIPTDIR/../../testing/stand_in_tools.sh
+source "$stand_ins"
+make_stand_in_tools "$work/tools" "$work/called" || exit 1
+mkdir -p "$work/one"
+: >"$work/file"
+printf 'frames 1\n' >"$work/one/only.scn"
+failed=0
+bad() {
+    echo "$*" >&2
+    failed=1
+}
+
+# Runs COMMAND, which must exit with STATUS and print LINE alone on stderr, calling no stand-in.
+expect() {
+    stand_in_expect "$work" "$@" || failed=1
+}
+
+expect 2 "vcc_scenario_gen: the seed is missing (try vcc_scenario_gen --help)" "$gen"
+expect 2 "vcc_scenario_gen: the seed must be a whole number from 0 to 18446744073709551615, not 'x'" \
+    "$gen" x
+expect 2 "vcc_sim: no scenario given (try vcc_sim --help)" "$sim"
+expect 2 "vcc_sim: one scenario at a time, but both a.scn and b.scn were given (try vcc_sim --help)" \
+    "$sim" a.scn b.scn
+expect 2 "vcc_sim: --batch needs --log-dir OUT, the folder for the call logs" \
+    "$sim" --batch "$work/one"
+expect 2 "vcc_sim: --svg is for one scenario, not --batch" \
+    "$sim" --batch "$work/one" --log-dir "$work/logs" --svg x.svg
+expect 1 "vcc_sim: cannot make the folder $work/file/logs for the call logs: Not a directory" \
+    "$sim" --batch "$work/one" --log-dir "$work/file/logs"
+
+# --log-dir and --dir make their folders with the parents; one of each counts in the singular.
+summary=$("$sim" --batch "$work/one" --log-dir "$work/made/for/logs" 2>&1)
+[ -f "$work/made/for/logs/only.log" ] || bad "--log-dir did not make $work/made/for/logs: $summary"
+[[ $summary =~ ^batch:\ 1\ scenario,\ 1\ frame,\ [0-9]+\ calls$ ]] \
+    || bad "the batch summary of one scenario of one frame: [$summary]"
+"$gen" --dir "$work/made/for/scenarios" --count 2 7 || bad "--dir did not make its folder"
+[ -f "$work/made/for/scenarios/8.scn" ] || bad "--dir wrote no $work/made/for/scenarios/8.scn"
+
+[ "$failed" = 0 ] && echo "usage errors: each case refused as expected, and the folders made"
+exit "$failed"
