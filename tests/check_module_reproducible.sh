@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the module a second time, from a copy of the sources at another path, with the copy's own
-# mingw-cross preset (so into the copy's build folder), and checks that the bytes are the same and
-# that neither build's paths are inside.
+# mingw-cross preset (so into the copy's build folder) but the other generator than the module's
+# tree used, and checks that the bytes are the same and that neither build's paths are inside.
 # Usage: check_module_reproducible.sh CMAKE SOURCE_DIR MODULE WORK_DIR
 set -u
 cmake=$1 src=$2 module=$3 work=$4
@@ -16,8 +16,12 @@ tar -C "$src" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf - 
 
 # Link in a later second than the reference did, so that a timestamp in the image would show.
 while [ "$(date +%s)" -le "$(stat -c %Y "$module")" ]; do sleep 0.2; done
+# Make and Ninja write the link command from different folders, so the output path the linker sees
+# differs: the one that did not build the module builds the copy.
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$(dirname "$module")/CMakeCache.txt" 2>/dev/null)
+if [ "$generator" = "Unix Makefiles" ]; then other=Ninja; else other="Unix Makefiles"; fi
 # Another time zone too, so that nothing of the local time gets in.
-(cd "$copy" && TZ=Pacific/Kiritimati "$cmake" --preset mingw-cross) >"$work/configure.log" 2>&1 \
+(cd "$copy" && TZ=Pacific/Kiritimati "$cmake" --preset mingw-cross -G "$other") >"$work/configure.log" 2>&1 \
     || die "configuring the copy failed; see $work/configure.log"
 (cd "$copy" && TZ=Pacific/Kiritimati "$cmake" --build --preset mingw-cross --target VehicleColorCycle) \
     >"$work/build.log" 2>&1 || die "building the copy failed; see $work/build.log"
@@ -25,7 +29,8 @@ again=$copy/build/mingw-cross/VehicleColorCycle.asi
 
 fail=0
 if ! cmp -s "$module" "$again"; then
-    echo "reproducibility check: $module and $again differ ($(cmp "$module" "$again" | head -1))" >&2
+    echo "reproducibility check: $module (${generator:-unknown generator}) and $again ($other) differ" \
+        "($(cmp "$module" "$again" | head -1))" >&2
     fail=1
 fi
 for path in "$src" "$copy" "$work"; do
@@ -33,5 +38,5 @@ for path in "$src" "$copy" "$work"; do
         grep -qaF "$path" "$built" && { echo "reproducibility check: $built contains the path $path" >&2; fail=1; }
     done
 done
-[ "$fail" = 0 ] && echo "reproducibility check: the module rebuilt elsewhere is byte-identical ($(sha256sum <"$module" | cut -c1-16)...)"
+[ "$fail" = 0 ] && echo "reproducibility check: the module rebuilt elsewhere with $other is byte-identical ($(sha256sum <"$module" | cut -c1-16)...)"
 exit "$fail"
