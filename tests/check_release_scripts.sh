@@ -92,7 +92,12 @@ usage_refused() {
     fi
 }
 for script in "$notes" "$release_check"; do
-    "$script" --help | grep -q '^usage: scripts/' || bad "$script --help prints no usage"
+    # The exit code and the text both: a pipe into grep would judge the text alone.
+    help=$("$script" --help)
+    status=$?
+    if [ "$status" != 0 ] || ! grep -q '^usage: scripts/' <<<"$help"; then
+        bad "$script --help: exit $status, expected 0 with the usage on stdout"
+    fi
     usage_refused "$script"
     usage_refused "$script" --bogus
     usage_refused "$script" 1 2 3 4

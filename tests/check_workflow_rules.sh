@@ -45,7 +45,12 @@ for args in "" "--writer nojob x.yml" "--bogus x.yml"; do
         bad "check-workflows $args: exit $status, expected 2 with one line; it said [$err]"
     fi
 done
-"$check" --help | grep -q '^usage: scripts/check-workflows' || bad "--help prints no usage"
+# The exit code and the text both: a pipe into grep would judge the text alone.
+help=$("$check" --help)
+status=$?
+if [ "$status" != 0 ] || ! grep -q '^usage: scripts/check-workflows' <<<"$help"; then
+    bad "--help: exit $status, expected 0 with the usage on stdout"
+fi
 
 [ "$failed" = 0 ] && echo "workflow rules: $cases fixtures each found as expected, the project's workflows pass"
 exit "$failed"

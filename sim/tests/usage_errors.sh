@@ -40,6 +40,8 @@ expect 1 "vcc_sim: cannot make the folder $work/file/logs for the call logs: Not
 
 # --log-dir and --dir make their folders with the parents; one of each counts in the singular.
 summary=$("$sim" --batch "$work/one" --log-dir "$work/made/for/logs" 2>&1)
+status=$?
+[ "$status" = 0 ] || bad "the batch of one scenario exited $status: $summary"
 [ -f "$work/made/for/logs/only.log" ] || bad "--log-dir did not make $work/made/for/logs: $summary"
 [[ $summary =~ ^batch:\ 1\ scenario,\ 1\ frame,\ [0-9]+\ calls$ ]] \
     || bad "the batch summary of one scenario of one frame: [$summary]"
