@@ -38,8 +38,11 @@ for function in $(listed kernel32); do
 done
 
 # No exports. GNU ld writes an export directory even for a DLL that exports nothing; it must
-# count no functions and no names.
+# count no functions and no names. Without the two counts there is nothing to judge, which fails.
 counts=$(sed -n '/^Number in:/,/^Table Addresses/p' <<<"$dump" | awk '/Table/ && $NF ~ /^[0-9a-f]+$/ {print $NF}')
+if [ "$(wc -w <<<"$counts")" != 2 ]; then
+    problem "objdump shows no export directory's two counts (no \"Number in:\" block): the exports cannot be checked"
+fi
 for count in $counts; do
     [ "$((16#$count))" = 0 ] || problem "exports $((16#$count)) entries, expected none"
 done
