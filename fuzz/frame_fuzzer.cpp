@@ -7,7 +7,7 @@
 // its bits 0-5: player, speed bits, in-vehicle answer, vehicle, primary-custom answer, seed of the
 // results' upper halves; bit 6: one u32, the window in front (0: none); bit 7: two u32, that
 // window's process and the game's own (until an input sets them, the game's window is in front).
-// Bit 5: six drift bytes follow, added to the tick before each later read in the frame (signed).
+// Bit 5: five drift bytes follow, added to the tick before each later read in the frame (signed).
 // Bit 6: a u8 follows, and the frame repeats that many more times, each time with the same tick
 // step. Bit 7: F12 flips between down and up.
 #include <cstddef>

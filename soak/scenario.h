@@ -31,9 +31,9 @@ inline bool metEverything(const Counts& counts) {
 }
 
 // The fewest frames of the scenario below that meet all that: the last to come is the first
-// press ignored with another window in front, in frame 5232 (counted from 0), after the first
-// focus change at frame 4999. scenario_test finds it again from the scenario itself.
-inline constexpr std::uint64_t kLeastFrames = 5233;
+// press ignored with another window in front, soon after the first focus change. scenario_test
+// finds it again from the scenario itself.
+inline constexpr std::uint64_t kLeastFrames = 5250;
 
 // Drives at 60 fps with hitches; F12 tapped and sometimes held; in and out of the car; the speed
 // ramping up and down with bad readings mixed in; jumps back and the tick's wrap now and then;

@@ -453,7 +453,7 @@ Dword Host::getTickCount() {
         fail("GetTickCount inside a native call");
     }
     Tick tick = gInput.tick;
-    for (int i = 0; i < gTrace.tickReads && i < kTickReads; ++i) {
+    for (int i = 0; i < gTrace.tickReads && i < kTickDrifts; ++i) {
         tick += static_cast<Tick>(static_cast<std::int32_t>(gInput.drift[i]));
     }
     ++gTrace.tickReads;

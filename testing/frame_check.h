@@ -11,12 +11,14 @@ namespace check {
 
 // The most GetTickCount reads one frame makes: one to draw, two to step, three to toggle.
 inline constexpr int kTickReads = 6;
+// A drift moves each read after the first, so one fewer.
+inline constexpr int kTickDrifts = kTickReads - 1;
 
 // One frame of the world, exactly as the host will answer it.
 struct FrameInput {
-    Tick tick = 0;                       // the frame's first GetTickCount
-    std::int8_t drift[kTickReads] = {};  // added to the tick before each later read of the frame
-    short keyState = 0;                  // GetAsyncKeyState(VK_F12), every bit of it
+    Tick tick = 0;                        // the frame's first GetTickCount
+    std::int8_t drift[kTickDrifts] = {};  // added to the tick before each later read of the frame
+    short keyState = 0;                   // GetAsyncKeyState(VK_F12), every bit of it
     // The low halves of the answers; each upper half is garbage derived from upperSeed.
     std::uint32_t ped = 0;
     std::uint32_t speedBits = 0;  // any float, NaN and infinities included
