@@ -71,7 +71,7 @@ public:
         gHost.systemCalls.push_back("GetAsyncKeyState");
         ++gHost.keyReads;
         gHost.keysAsked.push_back(key);
-        return key == 0x7B ? gHost.keyState : 0;
+        return key == desktop::kF12 ? gHost.keyState : 0;
     }
 
     HWND__* getForegroundWindow() override {

@@ -313,7 +313,7 @@ void walkColorStep(Walker& walk, check::FrameOutcome& outcome) {
 // last accepted press. Which window is in front is asked only with F12 down, every time.
 void walkToggleKey(Walker& walk, check::FrameOutcome& outcome) {
     const Event& key = walk.next(Kind::Key, "the toggle key is not read after the color step");
-    if (key.value != 0x7B) {
+    if (key.value != desktop::kF12) {
         fail("a key other than F12 was read");
     }
     const bool keyDown = (static_cast<std::uint16_t>(gInput.keyState) & 0x8000u) != 0;
@@ -466,7 +466,7 @@ short Host::getAsyncKeyState(int key) {
         fail("GetAsyncKeyState inside a native call");
     }
     record(Kind::Key).value = static_cast<std::uint32_t>(key);
-    return key == 0x7B ? gInput.keyState : 0;
+    return key == desktop::kF12 ? gInput.keyState : 0;
 }
 
 HWND__* Host::getForegroundWindow() {

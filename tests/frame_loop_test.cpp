@@ -90,7 +90,7 @@ TEST_F(FrameLoopTest, ReadsOnlyF12AndOnlyItsDownBit) {
     runFrame();
     EXPECT_TRUE(gPlugin.colorCyclingEnabled);
     for (int key : fake::host().keysAsked) {
-        EXPECT_EQ(key, 0x7B);
+        EXPECT_EQ(key, desktop::kF12);
     }
 }
 

@@ -55,7 +55,7 @@ public:
     static constexpr int kVehicle = desktop::kVehicleHandle;
     // What the game leaves in the upper half of a 32-bit answer at the start: never zero here.
     static constexpr std::uint32_t kGarbage = 0xBAADF00D;
-    static constexpr int kF12 = 0x7B;
+    static constexpr int kF12 = desktop::kF12;
     // Which windows there are, and whose, is the desktop every host answers for (desktop.h).
 
     // The state the scenario drives.
