@@ -1,10 +1,11 @@
-// The soaks' mixed scenario: a long drive with every kind of host answer a player's game can give.
+// The soaks' mixed drive, made by a generator: every kind of host answer a player's game can give.
 #pragma once
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "frame_check.h"
 #include "seeded_random.h"
@@ -30,15 +31,22 @@ inline bool metEverything(const Counts& counts) {
            counts.ignoredPresses > 0;
 }
 
-// The fewest frames of the scenario below that meet all that: the last to come is the first
-// press ignored with another window in front, soon after the first focus change. scenario_test
-// finds it again from the scenario itself.
+// The fewest frames of the drive below that meet all that: the last to come is the first press
+// ignored with another window in front, soon after the first focus change. mixed_drive_test finds
+// it again from the drive itself.
 inline constexpr std::uint64_t kLeastFrames = 5250;
+
+// The frames a soak plays before it measures: the first toggles give the message its storage, and
+// after that nothing may grow. A tenth of the drive, and no more than this.
+inline constexpr std::uint64_t kMostWarmUpFrames = 20000;
+inline std::uint64_t warmUpFrames(std::uint64_t frames) {
+    return frames / 10 < kMostWarmUpFrames ? frames / 10 : kMostWarmUpFrames;
+}
 
 // Drives at 60 fps with hitches; F12 tapped and sometimes held; in and out of the car; the speed
 // ramping up and down with bad readings mixed in; jumps back and the tick's wrap now and then;
 // now and then another program's window in front, or none.
-class Scenario {
+class MixedDrive {
 public:
     check::FrameInput next(std::uint64_t frame) {
         const Tick before = in_.tick;
@@ -159,14 +167,26 @@ private:
     float accel_ = 0.1f;
 };
 
+// "1 toggle", "2 toggles": a count with the word that fits it.
+inline std::string counted(std::uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 inline void printCounts(const Counts& counts) {
-    std::printf("  scenario: %" PRIu64 " toggles, %" PRIu64 " message frames, %" PRIu64
-                " repaints, %" PRIu64 " on-foot steps, %" PRIu64 " bad speeds, %" PRIu64
-                " still frames, %" PRIu64 " jumps back, %" PRIu64 " tick wraps, %" PRIu64
-                " frames with another window or none in front, %" PRIu64 " presses ignored there\n",
-                counts.toggles, counts.messageFrames, counts.repaints, counts.onFootSteps,
-                counts.badSpeeds, counts.stillFrames, counts.jumpsBack, counts.wraps,
-                counts.awayFrames, counts.ignoredPresses);
+    std::printf(
+        "  drive: %s, %s, %s, %s, %s, %s, %s, %s, %s, %s\n",
+        counted(counts.toggles, "toggle", "toggles").c_str(),
+        counted(counts.messageFrames, "message frame", "message frames").c_str(),
+        counted(counts.repaints, "repaint", "repaints").c_str(),
+        counted(counts.onFootSteps, "on-foot step", "on-foot steps").c_str(),
+        counted(counts.badSpeeds, "bad speed", "bad speeds").c_str(),
+        counted(counts.stillFrames, "still frame", "still frames").c_str(),
+        counted(counts.jumpsBack, "jump back", "jumps back").c_str(),
+        counted(counts.wraps, "tick wrap", "tick wraps").c_str(),
+        counted(counts.awayFrames, "frame with another window or none in front",
+                "frames with another window or none in front")
+            .c_str(),
+        counted(counts.ignoredPresses, "press ignored there", "presses ignored there").c_str());
 }
 
 }  // namespace soak

@@ -1,7 +1,7 @@
-// The soaks' mixed scenario meets everything a soak checks first in exactly kLeastFrames frames,
+// The soaks' mixed drive meets everything a soak checks first in exactly kLeastFrames frames,
 // the fewest the soaks accept: so every count they accept can pass. And what a soak counts of a
 // frame is what the frame did.
-#include "scenario.h"
+#include "mixed_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,21 @@
 
 namespace {
 
-TEST(SoakScenario, MeetsEverythingFirstInTheLeastFramesTheSoaksAccept) {
-    soak::Scenario scenario;
+TEST(SoakMixedDrive, MeetsEverythingFirstInTheLeastFramesTheSoaksAccept) {
+    soak::MixedDrive drive;
     check::start();
     std::uint64_t frames = 0;
-    while (!soak::metEverything(scenario.counts) && frames < 100 * soak::kLeastFrames) {
-        scenario.count(check::frame(scenario.next(frames)));
+    while (!soak::metEverything(drive.counts) && frames < 100 * soak::kLeastFrames) {
+        drive.count(check::frame(drive.next(frames)));
         ++frames;
     }
-    EXPECT_EQ(frames, soak::kLeastFrames) << "the scenario meets everything first in " << frames
-                                          << " frames: kLeastFrames must say so";
+    EXPECT_EQ(frames, soak::kLeastFrames)
+        << "the drive meets everything first in " << frames << " frames: kLeastFrames must say so";
 }
 
 // F12 turns cycling on, then the interval (900 ms at rest) runs out twice on foot, twice in the
 // car, and three frames come before it has: only the two spent on foot are steps on foot.
-TEST(SoakScenario, CountsTheStepsOnFootOfAKnownDrive) {
+TEST(SoakMixedDrive, CountsTheStepsOnFootOfAKnownDrive) {
     struct Step {
         Tick tick;
         bool f12, inVehicle, custom;
@@ -37,7 +37,7 @@ TEST(SoakScenario, CountsTheStepsOnFootOfAKnownDrive) {
         {4000, false, true, false, 6, false, true},   {5000, false, true, true, 7, false, true},
         {5016, false, true, true, 2, false, false},
     };
-    soak::Scenario scenario;
+    soak::MixedDrive counter;
     check::start();
     for (const Step& step : drive) {
         check::FrameInput input;
@@ -50,11 +50,11 @@ TEST(SoakScenario, CountsTheStepsOnFootOfAKnownDrive) {
         EXPECT_EQ(outcome.colorCalls, step.colorCalls) << "tick " << step.tick;
         EXPECT_EQ(outcome.onFoot, step.onFoot) << "tick " << step.tick;
         EXPECT_EQ(outcome.repainted, step.repainted) << "tick " << step.tick;
-        scenario.count(outcome);
+        counter.count(outcome);
     }
-    EXPECT_EQ(scenario.counts.toggles, 1u);
-    EXPECT_EQ(scenario.counts.onFootSteps, 2u);
-    EXPECT_EQ(scenario.counts.repaints, 2u);
+    EXPECT_EQ(counter.counts.toggles, 1u);
+    EXPECT_EQ(counter.counts.onFootSteps, 2u);
+    EXPECT_EQ(counter.counts.repaints, 2u);
 }
 
 }  // namespace

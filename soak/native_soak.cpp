@@ -1,4 +1,4 @@
-// A long native run of a mixed scenario, every frame checked, with the process's memory measured
+// A long native run of the mixed drive, every frame checked, with the process's memory measured
 // before and after.
 #include <malloc.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "command_line.h"
+#include "mixed_drive.h"
 #include "native_frames.h"
-#include "scenario.h"
 
 // ---- Every heap allocation of the process is counted ----------------------------------------
 
@@ -120,10 +120,9 @@ int main(int argc, char** argv) {
                      soak::kLeastFrames, argv[1]);
         return 2;
     }
-    // Warm-up: the first toggles give the message its storage; after that nothing may grow.
-    const std::uint64_t warmUp = frames / 10 < 20000 ? frames / 10 : 20000;
+    const std::uint64_t warmUp = soak::warmUpFrames(frames);
 
-    soak::Scenario scenario;
+    soak::MixedDrive drive;
     check::start();
     Memory before;
     std::uint64_t allocationsBefore = 0, allocationsOutsideToggles = 0;
@@ -132,18 +131,18 @@ int main(int argc, char** argv) {
             before = measure();
             allocationsBefore = gAllocations;
         }
-        const check::FrameInput input = scenario.next(frame);
+        const check::FrameInput input = drive.next(frame);
         const std::uint64_t allocations = gAllocations;
         const check::FrameOutcome outcome = check::frame(input);
         if (gAllocations != allocations && !outcome.toggled) {
             ++allocationsOutsideToggles;
         }
-        scenario.count(outcome);
+        drive.count(outcome);
     }
     const Memory after = measure();
     const std::uint64_t allocationsAfterWarmUp = gAllocations - allocationsBefore;
 
-    const soak::Counts& counts = scenario.counts;
+    const soak::Counts& counts = drive.counts;
     std::printf("native soak: %" PRIu64 " frames, every one checked\n", check::framesChecked());
     soak::printCounts(counts);
     std::printf("  heap allocations: %" PRIu64 " in all, %" PRIu64 " after the %" PRIu64
@@ -174,7 +173,7 @@ int main(int argc, char** argv) {
         failed("anonymous resident memory changed");
     }
     if (!soak::metEverything(counts)) {
-        failed("the scenario missed toggles, repaints, the wrap or ignored presses");
+        failed("the drive missed toggles, repaints, the wrap or ignored presses");
     }
     std::printf("  result: %s\n", flat ? "memory flat" : "FAILED");
     return flat ? 0 : 1;

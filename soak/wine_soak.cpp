@@ -13,7 +13,7 @@
 #include "command_line.h"
 #include "frame_check.h"
 #include "live_blocks.h"
-#include "scenario.h"
+#include "mixed_drive.h"
 #include "win/import_patch.h"
 #include "win/module_host.h"
 
@@ -254,31 +254,31 @@ void unload() {
 
 int soakRun(const std::string& path, std::uint64_t frames) {
     const std::string allocatorImports = load(path);
-    soak::Scenario scenario;
+    soak::MixedDrive drive;
     std::uint64_t callsOutsideToggles = 0;
-    // After a warm-up in which the first toggles have given the message its storage.
-    const std::uint64_t warmUp = frames / 10 < 20000 ? frames / 10 : 20000;
+    const std::uint64_t warmUp = soak::warmUpFrames(frames);
     std::uint64_t heapBefore = 0;
     for (std::uint64_t i = 0; i < frames; ++i) {
         if (i == warmUp) {
             heapBefore = heapInUse();
         }
-        const check::FrameInput input = scenario.next(i);
+        const check::FrameInput input = drive.next(i);
         const std::uint64_t calls = gAllocatorCalls;
         const check::FrameOutcome outcome = frame(input);
         if (gAllocatorCalls != calls && !outcome.toggled) {
             ++callsOutsideToggles;
         }
-        scenario.count(outcome);
+        drive.count(outcome);
     }
     const std::uint64_t heapAfter = heapInUse();  // before printing gives stdout its buffer
     std::printf("wine soak: %" PRIu64 " frames of %s, every one checked\n", check::framesChecked(),
                 winhost::baseName(path).c_str());
-    soak::printCounts(scenario.counts);
+    soak::printCounts(drive.counts);
     std::printf("  allocator imports counted: %s\n", allocatorImports.c_str());
-    std::printf("  allocator calls: %" PRIu64 " (%" PRIu64 " allocations, %" PRIu64
-                " frees); in frames that accepted no toggle: %" PRIu64 "\n",
-                gAllocatorCalls, gBlocks.allocations(), gBlocks.frees(), callsOutsideToggles);
+    std::printf(
+        "  allocator calls: %" PRIu64 " (%s, %s); in frames that accepted no toggle: %" PRIu64 "\n",
+        gAllocatorCalls, soak::counted(gBlocks.allocations(), "allocation", "allocations").c_str(),
+        soak::counted(gBlocks.frees(), "free", "frees").c_str(), callsOutsideToggles);
     std::printf("  heap in use (all process heaps): %" PRIu64 " B after the %" PRIu64
                 "-frame warm-up, %" PRIu64 " B after the last frame\n",
                 heapBefore, warmUp, heapAfter);
@@ -289,12 +289,17 @@ int soakRun(const std::string& path, std::uint64_t frames) {
     if (heapAfter > heapBefore) {
         ok = failed("the heap grew after the warm-up");
     }
-    if (!soak::metEverything(scenario.counts)) {
-        ok = failed("the scenario missed toggles, repaints, the wrap or ignored presses");
+    if (!soak::metEverything(drive.counts)) {
+        ok = failed("the drive missed toggles, repaints, the wrap or ignored presses");
     }
     std::printf("  result: %s\n", ok ? "no allocation outside toggles, heap flat" : "FAILED");
     return ok ? 0 : 1;
 }
+
+// What a fresh load shows first: the message of the first F12, and the first colour its random
+// source gives from the seed it starts with.
+constexpr char kFirstText[] = "vehicle color changing: on";
+constexpr int kFirstColor[3] = {214, 107, 41};
 
 // A short drive after each load: F12 on, a repaint in a car at rest, F12 off again.
 int reloadRun(const std::string& path, std::uint64_t cycles) {
@@ -322,15 +327,21 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
             }
             if (outcome.repainted && !repainted) {
                 repainted = true;
-                firstRepaintFresh = outcome.primary[0] == 214 && outcome.primary[1] == 107 &&
-                                    outcome.primary[2] == 41;
+                firstRepaintFresh = outcome.primary[0] == kFirstColor[0] &&
+                                    outcome.primary[1] == kFirstColor[1] &&
+                                    outcome.primary[2] == kFirstColor[2];
             }
         }
-        if (firstText == nullptr || std::strcmp(firstText, "vehicle color changing: on") != 0) {
-            check::fail("the first message after a load is not \"vehicle color changing: on\"");
+        if (firstText == nullptr || std::strcmp(firstText, kFirstText) != 0) {
+            check::fail(
+                ("the first message after a load is not \"" + std::string(kFirstText) + "\"")
+                    .c_str());
         }
         if (!firstRepaintFresh) {
-            check::fail("the first repaint after a load is not 214,107,41");
+            check::fail(("the first repaint after a load is not " + std::to_string(kFirstColor[0]) +
+                         "," + std::to_string(kFirstColor[1]) + "," +
+                         std::to_string(kFirstColor[2]))
+                            .c_str());
         }
         if (gBlocks.held() == 0) {
             check::fail("the message's storage never came from the counted allocator");
@@ -347,17 +358,18 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
         }
     }
     const std::uint64_t heapAfterLast = heapInUse();
-    std::printf("wine reload: %" PRIu64
-                " cycles of LoadLibrary, %d checked frames and FreeLibrary"
-                " with the script parked in scriptWait\n",
-                cycles, kFrames);
     std::printf(
-        "  every cycle: registered once with its own handle; first message \"vehicle color"
-        " changing: on\"; first repaint 214,107,41; unloaded, with every DLL the host loaded\n");
+        "wine reload: %s of LoadLibrary, %d checked frames and FreeLibrary"
+        " with the script parked in scriptWait\n",
+        soak::counted(cycles, "cycle", "cycles").c_str(), kFrames);
+    std::printf(
+        "  every cycle: registered once with its own handle; first message \"%s\"; first repaint"
+        " %d,%d,%d; unloaded, with every DLL the host loaded\n",
+        kFirstText, kFirstColor[0], kFirstColor[1], kFirstColor[2]);
     std::printf("  allocator imports counted: %s\n", imports.c_str());
-    std::printf("  allocator calls: %" PRIu64 " allocations, %" PRIu64
-                " frees; blocks still held after each unload: 0\n",
-                gBlocks.allocations(), gBlocks.frees());
+    std::printf("  allocator calls: %s, %s; blocks still held after each unload: 0\n",
+                soak::counted(gBlocks.allocations(), "allocation", "allocations").c_str(),
+                soak::counted(gBlocks.frees(), "free", "frees").c_str());
     std::printf("  heap in use (all process heaps): %" PRIu64 " B after the first cycle, %" PRIu64
                 " B after the last\n",
                 heapAfterFirst, heapAfterLast);
