@@ -70,6 +70,33 @@ vcc_no_arguments() {
     esac
 }
 
+# The argument of the commands that record their figures: takes --record (once at most) out of the
+# command line. VCC_RECORD is then yes or no, and VCC_ARGS holds the other arguments in order.
+# -h and --help print the help and any other option is unknown, unless --own-options comes first:
+# then the command reads its options itself from VCC_ARGS.
+# Usage: vcc_take_record [--own-options] "$@"
+vcc_take_record() {
+    local own=no arg
+    if [ "${1-}" = --own-options ]; then
+        own=yes
+        shift
+    fi
+    VCC_RECORD=no VCC_ARGS=()
+    for arg in "$@"; do
+        if [ "$arg" = --record ]; then
+            [ "$VCC_RECORD" = no ] || vcc_usage_error "--record given twice (try $VCC_COMMAND --help)"
+            VCC_RECORD=yes
+        elif [ "$own" = no ] && [[ $arg == -* ]]; then
+            case $arg in
+                -h | --help) vcc_help; exit 0 ;;
+                *) vcc_unknown_option "$arg" ;;
+            esac
+        else
+            VCC_ARGS+=("$arg")
+        fi
+    done
+}
+
 # Makes a folder and its parents, or fails saying why.
 vcc_make_dir() {
     local why
