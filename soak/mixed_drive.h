@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "count_of.h"
 #include "frame_check.h"
 #include "seeded_random.h"
 
@@ -167,26 +168,22 @@ private:
     float accel_ = 0.1f;
 };
 
-// "1 toggle", "2 toggles": a count with the word that fits it.
-inline std::string counted(std::uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 inline void printCounts(const Counts& counts) {
     std::printf(
         "  drive: %s, %s, %s, %s, %s, %s, %s, %s, %s, %s\n",
-        counted(counts.toggles, "toggle", "toggles").c_str(),
-        counted(counts.messageFrames, "message frame", "message frames").c_str(),
-        counted(counts.repaints, "repaint", "repaints").c_str(),
-        counted(counts.onFootSteps, "on-foot step", "on-foot steps").c_str(),
-        counted(counts.badSpeeds, "bad speed", "bad speeds").c_str(),
-        counted(counts.stillFrames, "still frame", "still frames").c_str(),
-        counted(counts.jumpsBack, "jump back", "jumps back").c_str(),
-        counted(counts.wraps, "tick wrap", "tick wraps").c_str(),
-        counted(counts.awayFrames, "frame with another window or none in front",
-                "frames with another window or none in front")
+        words::countOf(counts.toggles, "toggle").c_str(),
+        words::countOf(counts.messageFrames, "message frame").c_str(),
+        words::countOf(counts.repaints, "repaint").c_str(),
+        words::countOf(counts.onFootSteps, "on-foot step").c_str(),
+        words::countOf(counts.badSpeeds, "bad speed").c_str(),
+        words::countOf(counts.stillFrames, "still frame").c_str(),
+        words::countOf(counts.jumpsBack, "jump back", "jumps back").c_str(),
+        words::countOf(counts.wraps, "tick wrap").c_str(),
+        words::countOf(counts.awayFrames, "frame with another window or none in front",
+                       "frames with another window or none in front")
             .c_str(),
-        counted(counts.ignoredPresses, "press ignored there", "presses ignored there").c_str());
+        words::countOf(counts.ignoredPresses, "press ignored there", "presses ignored there")
+            .c_str());
 }
 
 }  // namespace soak

@@ -275,10 +275,10 @@ int soakRun(const std::string& path, std::uint64_t frames) {
                 winhost::baseName(path).c_str());
     soak::printCounts(drive.counts);
     std::printf("  allocator imports counted: %s\n", allocatorImports.c_str());
-    std::printf(
-        "  allocator calls: %" PRIu64 " (%s, %s); in frames that accepted no toggle: %" PRIu64 "\n",
-        gAllocatorCalls, soak::counted(gBlocks.allocations(), "allocation", "allocations").c_str(),
-        soak::counted(gBlocks.frees(), "free", "frees").c_str(), callsOutsideToggles);
+    std::printf("  allocator calls: %" PRIu64
+                " (%s, %s); in frames that accepted no toggle: %" PRIu64 "\n",
+                gAllocatorCalls, words::countOf(gBlocks.allocations(), "allocation").c_str(),
+                words::countOf(gBlocks.frees(), "free").c_str(), callsOutsideToggles);
     std::printf("  heap in use (all process heaps): %" PRIu64 " B after the %" PRIu64
                 "-frame warm-up, %" PRIu64 " B after the last frame\n",
                 heapBefore, warmUp, heapAfter);
@@ -361,15 +361,15 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
     std::printf(
         "wine reload: %s of LoadLibrary, %d checked frames and FreeLibrary"
         " with the script parked in scriptWait\n",
-        soak::counted(cycles, "cycle", "cycles").c_str(), kFrames);
+        words::countOf(cycles, "cycle").c_str(), kFrames);
     std::printf(
         "  every cycle: registered once with its own handle; first message \"%s\"; first repaint"
         " %d,%d,%d; unloaded, with every DLL the host loaded\n",
         kFirstText, kFirstColor[0], kFirstColor[1], kFirstColor[2]);
     std::printf("  allocator imports counted: %s\n", imports.c_str());
     std::printf("  allocator calls: %s, %s; blocks still held after each unload: 0\n",
-                soak::counted(gBlocks.allocations(), "allocation", "allocations").c_str(),
-                soak::counted(gBlocks.frees(), "free", "frees").c_str());
+                words::countOf(gBlocks.allocations(), "allocation").c_str(),
+                words::countOf(gBlocks.frees(), "free").c_str());
     std::printf("  heap in use (all process heaps): %" PRIu64 " B after the first cycle, %" PRIu64
                 " B after the last\n",
                 heapAfterFirst, heapAfterLast);

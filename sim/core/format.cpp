@@ -25,8 +25,4 @@ std::string formatFixed(double value, int decimals) {
     return std::string(buffer, end);
 }
 
-std::string countOf(unsigned long long count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 }  // namespace sim

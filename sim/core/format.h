@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "count_of.h"
+
 namespace sim {
 
 std::string formatFloat(float value);  // the shortest text that reads back as the same float
 std::string formatFixed(double value, int decimals);
 std::string formatHex(unsigned long long value);  // 0x and lowercase digits
-// "1 frame", "2 frames": a count and its noun, which takes an "s" unless the count is 1.
-std::string countOf(unsigned long long count, const std::string& noun);
+using words::countOf;
 
 }  // namespace sim

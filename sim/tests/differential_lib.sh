@@ -202,7 +202,7 @@ diff_add_summary() {
     frames=$((frames + f)) calls=$((calls + c))
 }
 
-# "1 drive", "2 drives": a count and its noun, which takes an "s" unless the count is 1.
+# "1 drive", "2 drives": the shell's form of the tools' countOf (testing/count_of.h), same rule.
 diff_count_of() {
     if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi
 }
