@@ -71,7 +71,8 @@ VCC_OUT_OF_LINE void stepWhileCycling() {
 std::int32_t colorIntervalForSpeed(float speed) {
     const double shrink = std::sqrt(static_cast<double>(speed)) * kSpeedFactor;
     // Also catches NaN (a negative speed) and infinity, before the conversion, which would be
-    // undefined for them. Below 900 the product is in [0, 900), so truncation is safe.
+    // undefined for them. Below the rest interval the product is in [0, kRestIntervalMs), so
+    // truncation is safe.
     if (!(shrink < kRestIntervalMs)) {
         return 0;
     }

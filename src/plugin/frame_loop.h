@@ -6,8 +6,8 @@ inline constexpr unsigned kToggleDebounceMs = 600;
 inline constexpr char kTextOn[] = "vehicle color changing: on";
 inline constexpr char kTextOff[] = "vehicle color changing: off";
 
-// F12 down with the game's window in front, and more than 600 ms since the last accepted press:
-// flip cycling and say so.
+// F12 down with the game's window in front, and more than kToggleDebounceMs since the last
+// accepted press: flip cycling and say so.
 void pollToggleKey();
 
 // One frame's work, in its fixed order, without the yield.

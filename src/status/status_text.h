@@ -1,4 +1,4 @@
-// A short message drawn centred on screen for 2500 ms after it is set.
+// A short message drawn centred on screen for kStatusShowMs after it is set.
 #pragma once
 
 #include <string_view>
