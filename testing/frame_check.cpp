@@ -287,7 +287,7 @@ void walkColorStep(Walker& walk, check::FrameOutcome& outcome) {
         const std::int32_t interval = check::expectedInterval(speedValue);
         outcome.interval = interval;
         const Tick now = walk.tick("the color step does not read the tick after the speed");
-        if (static_cast<Tick>(now - gModel.lastColorChange) > static_cast<Tick>(interval)) {
+        if (check::intervalRunOut(now, gModel.lastColorChange, speedValue)) {
             gModel.lastColorChange = walk.tick("a spent interval is not noted");
             const bool inVehicle = low(walk.native(IS_PED_IN_ANY_VEHICLE, {ped, 0},
                                                    "a spent interval does not look for a vehicle"));
@@ -343,7 +343,7 @@ void walkToggleKey(Walker& walk, check::FrameOutcome& outcome) {
         return;
     }
     const Tick now = walk.tick("a pressed F12 does not read the tick");
-    if (static_cast<Tick>(now - gModel.lastToggle) <= 600) {
+    if (!check::pressToggles(now, gModel.lastToggle)) {
         if (!walk.done()) {
             fail("a second toggle within 600 ms of the last one");
         }

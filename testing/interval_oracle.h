@@ -1,4 +1,5 @@
-// The interval each speed should give, written apart from the plug-in's own rule on purpose.
+// The plug-in's timing rules, written apart from its own code on purpose: the interval each speed
+// should give, when it has run out, and when a press of F12 toggles.
 #pragma once
 
 // A check that shared the plug-in's code would agree with any fault in it, so this is not the
@@ -9,6 +10,8 @@
 #include <cstring>
 
 namespace check {
+
+using Tick = std::uint32_t;
 
 // 900 ms at rest, minus 145 per unit of the square root of the speed, in double precision,
 // never below 0; NaN (negative speeds) and infinity give 0.
@@ -36,6 +39,21 @@ inline float everyFrameSpeed() {
         (expectedInterval(floatOf(middle)) == 0 ? fast : slow) = middle;
     }
     return floatOf(fast);
+}
+
+// Whether the interval for `speed` has run out at `now`, since it last ran out at `lastRunOut`:
+// more than the interval has passed, the ticks' difference taken modulo 2^32.
+inline bool intervalRunOut(Tick now, Tick lastRunOut, float speed) {
+    return static_cast<Tick>(now - lastRunOut) > static_cast<Tick>(expectedInterval(speed));
+}
+
+// The debounce of F12: a press toggles only more than this long after the last accepted one.
+inline constexpr Tick kToggleDebounceMs = 600;
+
+// Whether F12, down with the game in front at `now`, toggles, the last toggle having been at
+// `lastToggle` (modulo 2^32).
+inline bool pressToggles(Tick now, Tick lastToggle) {
+    return static_cast<Tick>(now - lastToggle) > kToggleDebounceMs;
 }
 
 }  // namespace check
