@@ -1,8 +1,10 @@
 // The simulated game's natives, their call log and the per-frame record.
 #include "core/world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "native_hashes.h"
 
@@ -10,7 +12,13 @@ namespace sim {
 
 // What a native does to the world or asks of it, so that a call is handled by its row.
 enum class Effect {
-    None,  // the text block's settings, which the world does not draw
+    TextFont,  // the text block's settings, kept for the next text drawn
+    TextScale,
+    TextColour,
+    TextWrap,
+    TextCentre,
+    TextDropShadow,
+    TextEdge,
     PlayerPed,
     EntitySpeed,
     InAnyVehicle,
@@ -36,13 +44,13 @@ struct NativeInfo {
 namespace {
 
 constexpr NativeInfo kNatives[] = {
-    {hash::SET_TEXT_FONT, "SET_TEXT_FONT", "i", '-', Effect::None},
-    {hash::SET_TEXT_SCALE, "SET_TEXT_SCALE", "ff", '-', Effect::None},
-    {hash::SET_TEXT_COLOUR, "SET_TEXT_COLOUR", "iiii", '-', Effect::None},
-    {hash::SET_TEXT_WRAP, "SET_TEXT_WRAP", "ff", '-', Effect::None},
-    {hash::SET_TEXT_CENTRE, "SET_TEXT_CENTRE", "i", '-', Effect::None},
-    {hash::SET_TEXT_DROPSHADOW, "SET_TEXT_DROPSHADOW", "iiiii", '-', Effect::None},
-    {hash::SET_TEXT_EDGE, "SET_TEXT_EDGE", "iiiii", '-', Effect::None},
+    {hash::SET_TEXT_FONT, "SET_TEXT_FONT", "i", '-', Effect::TextFont},
+    {hash::SET_TEXT_SCALE, "SET_TEXT_SCALE", "ff", '-', Effect::TextScale},
+    {hash::SET_TEXT_COLOUR, "SET_TEXT_COLOUR", "iiii", '-', Effect::TextColour},
+    {hash::SET_TEXT_WRAP, "SET_TEXT_WRAP", "ff", '-', Effect::TextWrap},
+    {hash::SET_TEXT_CENTRE, "SET_TEXT_CENTRE", "i", '-', Effect::TextCentre},
+    {hash::SET_TEXT_DROPSHADOW, "SET_TEXT_DROPSHADOW", "iiiii", '-', Effect::TextDropShadow},
+    {hash::SET_TEXT_EDGE, "SET_TEXT_EDGE", "iiiii", '-', Effect::TextEdge},
     {hash::BEGIN_TEXT, "BEGIN_TEXT_COMMAND_DISPLAY_TEXT", "s", '-', Effect::BeginText},
     {hash::ADD_TEXT_COMPONENT, "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME", "s", '-',
      Effect::AddTextComponent},
@@ -231,7 +239,17 @@ std::uint32_t World::getCurrentProcessId() {
     return desktop::kGameProcess;
 }
 
+bool TextStyle::operator==(const TextStyle& o) const {
+    return font == o.font && scale == o.scale && size == o.size && red == o.red &&
+           green == o.green && blue == o.blue && alpha == o.alpha && wrapStart == o.wrapStart &&
+           wrapEnd == o.wrapEnd && centre == o.centre && shadowDistance == o.shadowDistance &&
+           shadowRed == o.shadowRed && shadowGreen == o.shadowGreen && shadowBlue == o.shadowBlue &&
+           shadowAlpha == o.shadowAlpha &&
+           std::equal(std::begin(edge), std::end(edge), std::begin(o.edge));
+}
+
 void World::beginFrame() {
+    textStyle_ = TextStyle{};
     if (!f12Down) {
         keyReadSincePress_ = false;
     }
@@ -304,7 +322,37 @@ std::uint32_t World::carryOut(const NativeInfo& info) {
     const int entity = a.empty() ? 0 : slotInt(a[0]);
     std::uint32_t answer = 0;
     switch (info.effect) {
-        case Effect::None:
+        case Effect::TextFont:
+            textStyle_.font = slotInt(a[0]);
+            break;
+        case Effect::TextScale:
+            textStyle_.scale = slotFloat(a[0]);
+            textStyle_.size = slotFloat(a[1]);
+            break;
+        case Effect::TextColour:
+            textStyle_.red = slotInt(a[0]);
+            textStyle_.green = slotInt(a[1]);
+            textStyle_.blue = slotInt(a[2]);
+            textStyle_.alpha = slotInt(a[3]);
+            break;
+        case Effect::TextWrap:
+            textStyle_.wrapStart = slotFloat(a[0]);
+            textStyle_.wrapEnd = slotFloat(a[1]);
+            break;
+        case Effect::TextCentre:
+            textStyle_.centre = slotInt(a[0]) != 0;
+            break;
+        case Effect::TextDropShadow:
+            textStyle_.shadowDistance = slotInt(a[0]);
+            textStyle_.shadowRed = slotInt(a[1]);
+            textStyle_.shadowGreen = slotInt(a[2]);
+            textStyle_.shadowBlue = slotInt(a[3]);
+            textStyle_.shadowAlpha = slotInt(a[4]);
+            break;
+        case Effect::TextEdge:
+            for (int i = 0; i < 5; ++i) {
+                textStyle_.edge[i] = slotInt(a[static_cast<std::size_t>(i)]);
+            }
             break;
         case Effect::PlayerPed:
             answer = static_cast<std::uint32_t>(ped);
@@ -340,7 +388,11 @@ std::uint32_t World::carryOut(const NativeInfo& info) {
         case Effect::EndText:
             // "STRING" shows its component as it is; any other entry would be looked up as a label.
             current_.text = textEntry_ == "STRING" ? textComponent_ : "<label " + textEntry_ + ">";
+            current_.drawn.push_back(
+                {*current_.text, textStyle_, slotFloat(a[0]), slotFloat(a[1])});
             textEntry_.clear();
+            // The game's settings hold for one draw.
+            textStyle_ = TextStyle{};
             break;
     }
     return answer;

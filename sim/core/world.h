@@ -30,6 +30,31 @@ struct Rgb {
     }
 };
 
+// The text settings as the module left them before a draw: what SET_TEXT_FONT, SET_TEXT_SCALE,
+// SET_TEXT_COLOUR, SET_TEXT_WRAP, SET_TEXT_CENTRE, SET_TEXT_DROPSHADOW and SET_TEXT_EDGE were
+// given. The game forgets them after each draw, so a draw that set none gets these.
+struct TextStyle {
+    int font = 0;
+    float scale = 1, size = 1;  // SET_TEXT_SCALE's two values
+    int red = 255, green = 255, blue = 255, alpha = 255;
+    float wrapStart = 0, wrapEnd = 1;
+    bool centre = false;
+    int shadowDistance = 0, shadowRed = 0, shadowGreen = 0, shadowBlue = 0, shadowAlpha = 0;
+    int edge[5] = {};  // recorded only: the game draws no edge
+    bool operator==(const TextStyle& o) const;
+};
+
+// One text the module drew: its settings and where END_TEXT_COMMAND_DISPLAY_TEXT put it, in
+// fractions of the screen.
+struct DrawnText {
+    std::string text;
+    TextStyle style;
+    float x = 0, y = 0;
+    bool operator==(const DrawnText& o) const {
+        return text == o.text && style == o.style && x == o.x && y == o.y;
+    }
+};
+
 // What one frame looked like, for expectations, the timeline and the picture.
 struct FrameRecord {
     std::uint64_t index = 0;
@@ -41,7 +66,8 @@ struct FrameRecord {
     Focus focus = Focus::Game;
     // What GetForegroundWindow told the module in this frame, if it asked: the game's window?
     std::optional<bool> toldGameInFront;
-    std::optional<std::string> text;  // the message drawn in this frame, if any
+    std::optional<std::string> text;  // the message drawn in this frame, if any: the last one
+    std::vector<DrawnText> drawn;     // every text drawn in this frame, in order
     std::optional<Rgb> primary;       // set in this frame
     std::optional<Rgb> secondary;
 };
@@ -127,6 +153,7 @@ private:
     std::vector<NativeSlot> pendingArgs_;
     NativeSlot result_ = 0;  // every native here answers in the first slot alone
     std::string textEntry_, textComponent_;
+    TextStyle textStyle_;  // the settings for the next text drawn
     bool keyReadSincePress_ = false;
 };
 
