@@ -5,7 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
+#include "core/screen.h"
 #include "core/svg.h"
 #include "interval_oracle.h"
 
@@ -236,6 +238,67 @@ bool ignoredFrame(const FrameRecord& frame) {
     return frame.toldGameInFront && !*frame.toldGameInFront;
 }
 
+// The rule itself is the frame model's (interval_oracle.h); this only walks the run's frames
+// through it, in the plug-in's order: the color step with the state before the frame's toggle.
+std::vector<RuleMark> ruleMarks(const World& world) {
+    std::vector<RuleMark> marks;
+    bool cycling = false;
+    bool overdue = false;  // a repaint the rule asked for has not come yet
+    check::Tick lastToggle = 0, lastRunOut = 0;
+    const std::vector<FrameRecord>& frames = world.frames();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const FrameRecord& f = frames[i];
+        const bool painted = f.primary.has_value();
+        const RuleMark here{RuleMark::Kind::NotAllowed,
+                            i,
+                            check::expectedInterval(f.speed),
+                            static_cast<std::uint32_t>(f.tick - lastRunOut),
+                            cycling,
+                            f.inVehicle};
+        if (cycling && check::intervalRunOut(f.tick, lastRunOut, f.speed)) {
+            if (painted || !f.inVehicle) {
+                lastRunOut = f.tick;
+                overdue = false;
+                if (painted && !f.inVehicle) {
+                    marks.push_back(here);
+                }
+            } else if (!overdue) {
+                RuleMark missed = here;
+                missed.kind = RuleMark::Kind::Missed;
+                marks.push_back(missed);
+                overdue = true;
+            }
+        } else if (painted) {
+            marks.push_back(here);
+            // The module's own repaint: the rule's next interval counts from it.
+            if (cycling) {
+                lastRunOut = f.tick;
+            }
+        }
+        if (f.f12Down && f.focus == Focus::Game && check::pressToggles(f.tick, lastToggle)) {
+            lastToggle = f.tick;
+            cycling = !cycling;
+            overdue = false;
+        }
+    }
+    return marks;
+}
+
+std::string ruleMarkText(const RuleMark& m) {
+    const std::string since = std::to_string(m.sinceMs) + " ms since its interval last ran out";
+    const std::string interval = "its " + std::to_string(m.interval) + " ms";
+    if (m.kind == RuleMark::Kind::Missed) {
+        return "the rule's repaint did not come: " + since + ", more than " + interval;
+    }
+    if (!m.cycling) {
+        return "the rule allows no repaint here: by its count of F12 presses cycling is off";
+    }
+    if (!m.inVehicle) {
+        return "the rule allows no repaint here: the player is not in the car";
+    }
+    return "the rule allows no repaint here: " + since + ", not more than " + interval;
+}
+
 namespace {
 
 // Everything that happens, in time order; at equal times scenario events come first.
@@ -271,15 +334,49 @@ std::vector<Item> timelineItems(const PreviewInput& in, bool swatches) {
                              seconds(frames[w.last].timeMs),
                          -1});
     }
+    // What the picture cannot draw as the module asked, each said once, where it first shows.
+    std::set<std::string> approximated;
+    for (const FrameRecord& f : frames) {
+        for (const DrawnText& drawn : f.drawn) {
+            for (const std::string& note : textApproximations(drawn)) {
+                if (approximated.insert(note).second) {
+                    items.push_back({f.timeMs, 1, "the picture " + note, -1});
+                }
+            }
+        }
+    }
+    std::map<std::size_t, const RuleMark*> markAt;
+    const std::vector<RuleMark> marks = ruleMarks(in.world);
+    for (const RuleMark& m : marks) {
+        if (m.kind == RuleMark::Kind::Missed) {
+            items.push_back({frames[m.frame].timeMs, 2, "!! " + ruleMarkText(m), -1});
+        } else {
+            markAt[m.frame] = &m;
+        }
+    }
+    // Each repaint with the gap the module left since its last one, in the ticks it was told,
+    // and the speed it was told; the interval is the rule's, not the module's.
+    const FrameRecord* previous = nullptr;
     for (const FrameRecord& f : frames) {
         if (!f.primary) {
             continue;
         }
         std::string text = "repaint  primary " + colorText(*f.primary, swatches) + "  secondary ";
         text += f.secondary ? colorText(*f.secondary, swatches) : std::string("unchanged");
-        text += "  interval " + std::to_string(check::expectedInterval(f.speed)) + " ms at speed " +
-                formatFloat(f.speed);
-        items.push_back({f.timeMs, 2, text, bandOf(f.speed)});
+        text += previous == nullptr
+                    ? std::string("  first repaint")
+                    : "  gap " +
+                          std::to_string(static_cast<std::uint32_t>(f.tick - previous->tick)) +
+                          " ms";
+        text += " at speed " + formatFloat(f.speed) + ", the rule's interval " +
+                std::to_string(check::expectedInterval(f.speed)) + " ms";
+        const auto mark = markAt.find(f.index);
+        if (mark != markAt.end()) {
+            text += "  !! " + ruleMarkText(*mark->second);
+        }
+        // A marked repaint is never folded away.
+        items.push_back({f.timeMs, 2, text, mark != markAt.end() ? -1 : bandOf(f.speed)});
+        previous = &f;
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.order < b.order;
@@ -339,6 +436,12 @@ std::string summary(const PreviewInput& in) {
                std::to_string(total.second) + ")";
         out += band == byBand.rbegin()->first ? "" : ",";
     }
+    std::size_t notAllowed = 0, missed = 0;
+    for (const RuleMark& m : ruleMarks(in.world)) {
+        ++(m.kind == RuleMark::Kind::Missed ? missed : notAllowed);
+    }
+    out += "; marked against the plug-in's rule: " + countOf(notAllowed, "repaint") +
+           " it does not allow, " + std::to_string(missed) + " it asked for that did not come";
     return out + "\n";
 }
 
@@ -452,9 +555,18 @@ void messageWindowLayer(Chart& c, const std::vector<Window>& windows) {
         const std::string& message = *c.frames[w.first].text;
         const Shade& shade = shadeOf(message);
         const std::string x0 = c.x(from);
+        // How the module drew it, from its first frame's calls.
+        std::string how;
+        if (!c.frames[w.first].drawn.empty()) {
+            const DrawnText& d = c.frames[w.first].drawn.back();
+            const TextStyle& st = d.style;
+            how = ", drawn in " + hexColor({st.red, st.green, st.blue}) + " at alpha " +
+                  std::to_string(st.alpha) + ", size " + formatFloat(st.size) + ", at " +
+                  formatFloat(d.x) + ", " + formatFloat(d.y) + (st.centre ? ", centred" : "");
+        }
         c.svg += "<g><title>" +
                  xmlText("\"" + message + "\" from " + seconds(c.frames[w.first].timeMs) +
-                         ", shown in " + countOf(w.last - w.first + 1, "frame")) +
+                         ", shown in " + countOf(w.last - w.first + 1, "frame") + how) +
                  "</title>\n";
         c.rect(x0, c.chartTop, c.span(from, to), c.chartBottom - c.chartTop,
                std::string("fill=\"") + shade.fill + "\" fill-opacity=\"0.35\"");
@@ -568,6 +680,47 @@ void pressMarkers(Chart& c, const std::vector<Press>& presses) {
     }
 }
 
+// A mark against the plug-in's rule, above the color bands: a red diamond for a repaint the rule
+// does not allow, a hollow one for a repaint it asked for that did not come.
+std::string ruleMarkShape(const std::string& px, double py, RuleMark::Kind kind) {
+    return "<path d=\"M" + px + " " + formatFixed(py - 6, 0) + " l5 6 l-5 6 l-5 -6 z\" " +
+           (kind == RuleMark::Kind::NotAllowed
+                ? "fill=\"#c0392b\""
+                : "fill=\"#fff\" stroke=\"#c0392b\" stroke-width=\"1.5\"") +
+           "/>\n";
+}
+
+void ruleMarkLayer(Chart& c, const std::vector<RuleMark>& marks) {
+    const FrameRecord* previous = nullptr;
+    std::size_t next = 0;
+    for (const FrameRecord& f : c.frames) {
+        for (; next < marks.size() && marks[next].frame == f.index; ++next) {
+            const RuleMark& m = marks[next];
+            const std::string px = c.x(static_cast<double>(f.timeMs));
+            std::string what = "at " + seconds(f.timeMs);
+            if (m.kind == RuleMark::Kind::NotAllowed) {
+                what =
+                    "repaint " + what +
+                    (previous != nullptr
+                         ? ", " +
+                               std::to_string(static_cast<std::uint32_t>(f.tick - previous->tick)) +
+                               " ms after the last repaint"
+                         : std::string(", the first"));
+            }
+            c.svg += "<g class=\"rule-mark\"><title>" + xmlText(what + ": " + ruleMarkText(m)) +
+                     "</title>\n";
+            c.svg += "<line x1=\"" + px + "\" x2=\"" + px + "\" y1=\"" +
+                     formatFixed(c.primaryY - 6, 0) + "\" y2=\"" +
+                     formatFixed(c.secondaryY + c.bandH, 0) +
+                     "\" stroke=\"#c0392b\" stroke-width=\"1\"/>\n";
+            c.svg += ruleMarkShape(px, c.primaryY - 6, m.kind) + "</g>\n";
+        }
+        if (f.primary) {
+            previous = &f;
+        }
+    }
+}
+
 // An entry of the legend: its swatch drawn at (x, y), and its label.
 struct LegendEntry {
     std::function<std::string(double x, double y)> swatch;
@@ -601,7 +754,8 @@ LegendEntry messageEntry(const Shade& shade, const std::string& word) {
 // What the legend names: the speed, the every-frame line and a pressed F12 always, the rest only
 // where the picture shows it.
 std::vector<LegendEntry> legendEntries(const Chart& c, const std::vector<Window>& windows,
-                                       const KeyHistory& keys, bool crossed, bool away) {
+                                       const KeyHistory& keys, const std::vector<RuleMark>& marks,
+                                       bool crossed, bool away) {
     auto any = [&](Fate fate) {
         return std::any_of(keys.presses.begin(), keys.presses.end(),
                            [fate](const Press& p) { return p.fate == fate; });
@@ -626,7 +780,25 @@ std::vector<LegendEntry> legendEntries(const Chart& c, const std::vector<Window>
     entries.push_back({[](double x, double y) {
                            return lineSwatch(x, y, "stroke=\"#c0392b\" stroke-dasharray=\"6 4\"");
                        },
-                       "repaint on every frame from " + everyFrameText() + " m/s"});
+                       "the rule: a repaint on every frame from " + everyFrameText() + " m/s"});
+    auto anyMark = [&](RuleMark::Kind kind) {
+        return std::any_of(marks.begin(), marks.end(),
+                           [kind](const RuleMark& m) { return m.kind == kind; });
+    };
+    if (anyMark(RuleMark::Kind::NotAllowed)) {
+        entries.push_back({[](double x, double y) {
+                               return ruleMarkShape(formatFixed(x + 10, 0), y + 6,
+                                                    RuleMark::Kind::NotAllowed);
+                           },
+                           "a repaint the plug-in's rule does not allow"});
+    }
+    if (anyMark(RuleMark::Kind::Missed)) {
+        entries.push_back({[](double x, double y) {
+                               return ruleMarkShape(formatFixed(x + 10, 0), y + 6,
+                                                    RuleMark::Kind::Missed);
+                           },
+                           "a repaint the rule asked for that did not come"});
+    }
     if (crossed) {
         entries.push_back({[](double x, double y) {
                                return "<text x=\"" + formatFixed(x + 10, 0) + "\" y=\"" +
@@ -696,10 +868,12 @@ std::string svgPicture(const PreviewInput& in) {
     axes(c);
     const bool crossed = speedCurve(c);
     pressMarkers(c, keys.presses);
+    const std::vector<RuleMark> marks = ruleMarks(in.world);
+    ruleMarkLayer(c, marks);
 
     std::string legendSvg;
     const double height =
-        legend(c, legendEntries(c, windows, keys, crossed, !away.empty()), legendSvg);
+        legend(c, legendEntries(c, windows, keys, marks, crossed, !away.empty()), legendSvg);
 
     const std::string w = formatFixed(c.width, 0), h = formatFixed(height, 0);
     std::string s =

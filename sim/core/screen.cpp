@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "core/preview.h"
@@ -431,22 +432,53 @@ void onFoot(Screen& s) {
                "Z\" fill=\"#222\"/></g>");
 }
 
-// The message, centred, white with a black edge, in each frame that drew it.
+// The texts each frame drew, as the module asked for them: one group for each different drawing,
+// shown in exactly the frames that drew it.
 void message(Screen& s) {
-    std::map<std::string, bool> texts;
-    for (const FrameRecord& f : s.frames) {
-        if (f.text) {
-            texts[*f.text] = true;
+    std::vector<std::string> drawing(s.frames.size());
+    std::set<std::string> drawings;
+    for (std::size_t i = 0; i < s.frames.size(); ++i) {
+        for (const DrawnText& text : s.frames[i].drawn) {
+            drawing[i] += textSvg(text);
+        }
+        if (!drawing[i].empty()) {
+            drawings.insert(drawing[i]);
         }
     }
-    for (const auto& entry : texts) {
-        const std::string& text = entry.first;
-        s.showWhen([&](const FrameRecord& f) { return f.text == text; },
-                   "<text x=\"480\" y=\"292\" font-family=\"Arial, Helvetica, DejaVu Sans, "
-                   "sans-serif\" font-size=\"26\" text-anchor=\"middle\" fill=\"#fff\" "
-                   "stroke=\"#000\" stroke-width=\"3\" stroke-linejoin=\"round\" "
-                   "paint-order=\"stroke\">" +
-                       xmlText(text) + "</text>");
+    for (const std::string& d : drawings) {
+        s.showWhen([&](const FrameRecord& f) { return drawing[f.index] == d; }, d);
+    }
+}
+
+// How long a mark against the plug-in's rule stays on screen after its frame, so that one frame's
+// mark can be seen at all.
+constexpr std::uint64_t kMarkShownMs = 500;
+
+// A red note at the top left for a while after each frame the rule marks: a repaint it does not
+// allow, or one it asked for that did not come.
+void ruleMarkNotes(Screen& s, const std::vector<RuleMark>& marks) {
+    const std::pair<RuleMark::Kind, const char*> kinds[] = {
+        {RuleMark::Kind::NotAllowed, "not-allowed"}, {RuleMark::Kind::Missed, "missed"}};
+    for (const auto& [kind, id] : kinds) {
+        std::vector<bool> shows(s.frames.size());
+        for (const RuleMark& m : marks) {
+            const std::uint64_t from = s.frames[m.frame].timeMs;
+            for (std::size_t i = m.frame; i < s.frames.size(); ++i) {
+                if (s.frames[i].timeMs >= from + kMarkShownMs && i > m.frame) {
+                    break;
+                }
+                shows[i] = shows[i] || m.kind == kind;
+            }
+        }
+        const std::string text = kind == RuleMark::Kind::NotAllowed
+                                     ? "a repaint the plug-in's rule does not allow"
+                                     : "the plug-in's rule asked for a repaint: none came";
+        s.showWhen([&](const FrameRecord& f) { return shows[f.index]; },
+                   "<rect x=\"20\" y=\"20\" width=\"390\" height=\"34\" rx=\"6\" "
+                   "fill=\"#c0392b\" opacity=\"0.92\"/><text x=\"36\" y=\"43\" font-size=\"16\" "
+                   "font-weight=\"bold\" fill=\"#fff\">!! " +
+                       xmlText(text) + "</text>",
+                   std::string("mark-") + id);
     }
 }
 
@@ -532,7 +564,163 @@ void focus(Screen& s) {
                "focus-none");
 }
 
+// ---- The game's text on the picture -------------------------------------------------------
+//
+// This follows the public native reference's account of the text natives, not what any other
+// picture of the game does: SET_TEXT_SCALE's second value is the size, its first has no visible
+// effect; SET_TEXT_EDGE does nothing in the game, so no edge is drawn; a drop shadow of distance
+// 0 draws none. One rule maps the game's units onto the 960x540 picture: a fraction of the
+// screen is that fraction of 960 or of 540 pixels, and a text of size 1 is 26 / 0.55 pixels high,
+// its position the top of its first line with the baseline 22/26 of its size below it. So the
+// plug-in's size 0.55 at (0.5, 0.5) draws 26 px high with its baseline at 292, as this picture
+// always drew its message.
+constexpr double kScreenWidth = 960, kScreenHeight = 540;
+constexpr double kPxPerSize = 26 / 0.55;
+constexpr double kBaselineBelowTop = 22.0 / 26;
+constexpr double kLineHeight = 1.2;  // lines of a wrapped text, in sizes
+// Only for breaking lines: a character is about half its size wide in these faces.
+constexpr double kCharWidth = 0.5;
+// The drop shadow's distance counts pixels of a 1080-line screen.
+constexpr double kPxPerShadowStep = kScreenHeight / 1080;
+
+// The game's fonts by number, each with the nearest faces a browser may have.
+struct Face {
+    int font;
+    const char* name;
+    const char* family;
+    const char* more;  // further attributes
+};
+constexpr Face kFaces[] = {
+    {0, "Chalet London", "Arial, Helvetica, DejaVu Sans, sans-serif", ""},
+    {1, "House Script", "Brush Script MT, URW Chancery L, cursive", " font-style=\"italic\""},
+    {2, "Monospace", "DejaVu Sans Mono, Consolas, monospace", ""},
+    {4, "Chalet Comprime Cologne", "Arial Narrow, DejaVu Sans Condensed, sans-serif",
+     " font-stretch=\"condensed\""},
+    {7, "Pricedown", "Impact, DejaVu Sans, sans-serif", " font-weight=\"bold\""},
+};
+
+// A number as an attribute takes it: at most two decimals, none trailing.
+std::string number(double value) {
+    std::string text = formatFixed(value, 2);
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
+// What the picture makes of a text, and what of it it could not draw as asked.
+struct TextDrawing {
+    std::string svg;
+    std::vector<std::string> notes;
+};
+
+int channel(int value, TextDrawing& out) {
+    if (value >= 0 && value <= 255) {
+        return value;
+    }
+    const int near = std::clamp(value, 0, 255);
+    out.notes.push_back("cannot draw a colour channel of " + std::to_string(value) + ": drawn as " +
+                        std::to_string(near));
+    return near;
+}
+
+std::string paint(int red, int green, int blue, int alpha, TextDrawing& out) {
+    const Rgb rgb{channel(red, out), channel(green, out), channel(blue, out)};
+    const int a = channel(alpha, out);
+    std::string paintText = "fill=\"" + hexColor(rgb) + "\"";
+    if (a != 255) {
+        paintText += " fill-opacity=\"" + number(a / 255.0) + "\"";
+    }
+    return paintText;
+}
+
+// The text's words in lines no wider than `width` pixels, as far as a word allows.
+std::vector<std::string> lines(const std::string& text, double width, double px) {
+    std::vector<std::string> out{""};
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(' ', at);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string word = text.substr(at, end - at);
+        const std::string joined = out.back().empty() ? word : out.back() + " " + word;
+        if (!out.back().empty() && static_cast<double>(joined.size()) * kCharWidth * px > width) {
+            out.push_back(word);
+        } else {
+            out.back() = joined;
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+TextDrawing drawText(const DrawnText& t) {
+    TextDrawing out;
+    const TextStyle& st = t.style;
+    const Face* face = &kFaces[0];
+    for (const Face& f : kFaces) {
+        if (f.font == st.font) {
+            face = &f;
+        }
+    }
+    if (face->font != st.font) {
+        out.notes.push_back("has no font " + std::to_string(st.font) +
+                            " (the game's are 0, 1, 2, 4 and 7): drawn in font 0's face");
+    }
+    if (!(std::isfinite(st.size) && st.size > 0) || !std::isfinite(t.x) || !std::isfinite(t.y)) {
+        out.notes.push_back("cannot draw a text of size " + formatFloat(st.size) + " at " +
+                            formatFloat(t.x) + ", " + formatFloat(t.y) + ": not drawn");
+        return out;
+    }
+    const double px = st.size * kPxPerSize;
+    const double x = t.x * kScreenWidth;
+    const double baseline = t.y * kScreenHeight + px * kBaselineBelowTop;
+    // A centred text is centred on its position within the wrap's width; any other starts at its
+    // position and ends at the wrap's end.
+    const double width =
+        (st.centre ? st.wrapEnd - st.wrapStart : st.wrapEnd) * kScreenWidth - (st.centre ? 0 : x);
+    std::vector<std::string> rows{t.text};
+    if (std::isfinite(width) && width > 0) {
+        rows = lines(t.text, width, px);
+    } else {
+        out.notes.push_back("cannot wrap a text into the wrap " + formatFloat(st.wrapStart) +
+                            " to " + formatFloat(st.wrapEnd) + ": drawn unwrapped");
+    }
+    auto element = [&](double dx, const std::string& fill) {
+        std::string e = "<text x=\"" + number(x + dx) + "\" y=\"" + number(baseline + dx) +
+                        "\" font-family=\"" + face->family + "\" font-size=\"" + number(px) + "\"" +
+                        face->more + (st.centre ? " text-anchor=\"middle\" " : " ") + fill + ">";
+        if (rows.size() == 1) {
+            return e + xmlText(rows[0]) + "</text>";
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            e += "<tspan x=\"" + number(x + dx) + "\" dy=\"" +
+                 number(i == 0 ? 0 : px * kLineHeight) + "\">" + xmlText(rows[i]) + "</tspan>";
+        }
+        return e + "</text>";
+    };
+    if (st.shadowDistance > 0) {
+        out.svg += element(st.shadowDistance * kPxPerShadowStep,
+                           paint(st.shadowRed, st.shadowGreen, st.shadowBlue, st.shadowAlpha, out));
+    } else if (st.shadowDistance < 0) {
+        out.notes.push_back("cannot draw a drop shadow of distance " +
+                            std::to_string(st.shadowDistance) + ": drawn none");
+    }
+    out.svg += element(0, paint(st.red, st.green, st.blue, st.alpha, out));
+    return out;
+}
+
 }  // namespace
+
+std::string textSvg(const DrawnText& text) {
+    return drawText(text).svg;
+}
+
+std::vector<std::string> textApproximations(const DrawnText& text) {
+    return drawText(text).notes;
+}
 
 std::string screenPicture(const World& world, std::uint64_t endMs, const std::string& title) {
     const std::uint64_t loopMs = std::max<std::uint64_t>(endMs, 1);
@@ -549,6 +737,7 @@ std::string screenPicture(const World& world, std::uint64_t endMs, const std::st
     wheels(s, motion);
     onFoot(s);
     message(s);
+    ruleMarkNotes(s, ruleMarks(world));
     focus(s);
     readouts(s);
     key(s);

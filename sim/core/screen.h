@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/world.h"
 
@@ -14,5 +15,11 @@ namespace sim {
 // file), so it plays in a browser and on a README's page. `endMs` is where the run ends and the
 // loop starts again.
 std::string screenPicture(const World& world, std::uint64_t endMs, const std::string& title);
+
+// A text the module drew, as the screen picture draws it: SVG, or "" for one it cannot draw.
+std::string textSvg(const DrawnText& text);
+// What of the text the picture cannot draw as asked and draws as near as it can, each a phrase
+// such as "has no font 9: drawn in font 0's face (Chalet London's stand-in)".
+std::vector<std::string> textApproximations(const DrawnText& text);
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays one scenario through the native build and through the real module under Wine; both must
-# pass the scenario's own checks and write the same call log and timeline, byte for byte.
+# pass the scenario's own checks and write the same call log and timeline, byte for byte, with no
+# mark against the plug-in's rule in it.
 # Usage: native_vs_wine.sh VCC_SIM WINE_RUN HOST_EXE MODULE SCENARIO OUT_DIR
 set -u
 sim=$1 wine_run=$2 host=$3 module=$4 scenario=$5 out=$6
@@ -24,4 +25,12 @@ for kind in log timeline; do
         exit 1
     fi
 done
+# The plug-in keeps its own rule, and draws nothing the pictures cannot draw.
+if grep -qE '!!|  the picture (cannot|has no)' "$n.timeline"; then
+    {
+        echo "e2e $name: the timeline marks the plug-in against its own rule, or what it drew:"
+        grep -m3 -E '!!|  the picture (cannot|has no)' "$n.timeline"
+    } >&2
+    exit 1
+fi
 echo "e2e $name: native and Wine agree: $(wc -l <"$n.log") log lines, $(grep -c '^frame ' "$n.log") frames"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The preview's timeline is the same whether a drive runs natively or under Wine, for the default
 # drive and for one in which the window in front changes (where each press of F12 is told by what
-# the module saw of it), and docs/preview.svg is the picture the default drive under Wine draws
-# now.
+# the module saw of it), with no mark against the plug-in's rule, and docs/preview.svg is the
+# picture the default drive under Wine draws now.
 # Usage: preview_same.sh OUT_DIR DOCS_PREVIEW FOCUS_SCENARIO PREVIEW_COMMAND...
 #   PREVIEW_COMMAND: scripts/preview with the programs it is to play (--sim, --host, --module)
 set -u
@@ -31,6 +31,11 @@ for drive in default focus; do
     grep -q '</svg>' "$out/$drive.wine.svg" || { echo "no picture written for the $drive drive" >&2; exit 1; }
     lines+="${lines:+, }$drive $(wc -l <"$out/$drive.wine.timeline")"
 done
+if grep -qE '!!|  the picture (cannot|has no)' "$out/default.wine.timeline" "$out/focus.wine.timeline"; then
+    echo "the timeline marks the plug-in against its own rule, or what it drew:" >&2
+    grep -m3 -E '!!|  the picture (cannot|has no)' "$out/default.wine.timeline" "$out/focus.wine.timeline" >&2
+    exit 1
+fi
 grep -q 'game not in front: ignored' "$out/focus.wine.timeline" \
     || { echo "the focus drive's timeline shows no ignored press" >&2; exit 1; }
 cmp -s "$docs" "$out/default.wine.svg" || { echo "$docs is not what the default drive draws now: copy build/preview.svg there after ./run" >&2; exit 1; }

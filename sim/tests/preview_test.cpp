@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "core/player.h"
 #include "core/scenario.h"
+#include "core/screen.h"
 #include "interval_oracle.h"
 #include "native_hashes.h"
 
@@ -178,11 +181,13 @@ TEST(SimPreview, TwoMessagesInARowAreTwoWindowsInThePicture) {
     const std::string picture = run.picture();
     EXPECT_EQ(occurrences(picture,
                           "<title>&quot;vehicle color changing: on&quot; from 0.000 s, "
-                          "shown in 3 frames</title>"),
+                          "shown in 3 frames, drawn in #ffffff at alpha 255, size 1, at 0.5, "
+                          "0.5</title>"),
               1u);
     EXPECT_EQ(occurrences(picture,
                           "<title>&quot;vehicle color changing: off&quot; from 0.050 s, "
-                          "shown in 3 frames</title>"),
+                          "shown in 3 frames, drawn in #ffffff at alpha 255, size 1, at 0.5, "
+                          "0.5</title>"),
               1u);
     // Each window has an edge where it starts, in its own shade.
     EXPECT_EQ(occurrences(picture, "stroke=\"#b08a00\" stroke-width=\"1.5\""), 1u);
@@ -232,11 +237,228 @@ TEST(SimPreview, TheBandsPartWhereTheIntervalBecomesZero) {
     // The gap that ends at the first frame at the limit counts there: two below it, three at it.
     const std::string summary = run.summary();
     EXPECT_NE(summary.find("each gap counted at the speed of the repaint that ends it: "
-                           "30-38.5256 16.5 ms (2), 38.5256+ 16.7 ms (3)\n"),
+                           "30-38.5256 16.5 ms (2), 38.5256+ 16.7 ms (3); "),
               std::string::npos)
         << summary;
-    EXPECT_NE(run.picture().find(">repaint on every frame from 38.5256 m/s</text>"),
+    EXPECT_NE(run.picture().find(">the rule: a repaint on every frame from 38.5256 m/s</text>"),
               std::string::npos);
+}
+
+// ---- The message as the module drew it -----------------------------------------------------
+
+sim::NativeSlot floatSlot(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// One text block with every setting the plug-in makes, as the test gives them.
+struct Block {
+    int font = 0;
+    float size = 0.55f;
+    int colour[4] = {255, 255, 255, 255};
+    float wrap[2] = {0, 1};
+    int centre = 1;
+    int shadow[5] = {0, 0, 0, 0, 0};
+    float x = 0.5f, y = 0.5f;
+    const char* text = "vehicle color changing: on";
+};
+
+void drawBlock(World& world, const Block& b) {
+    auto slot = [](int value) {
+        return static_cast<sim::NativeSlot>(static_cast<std::uint32_t>(value));
+    };
+    callNative(world, hash::SET_TEXT_FONT, {slot(b.font)});
+    callNative(world, hash::SET_TEXT_SCALE, {floatSlot(b.size), floatSlot(b.size)});
+    callNative(world, hash::SET_TEXT_COLOUR,
+               {slot(b.colour[0]), slot(b.colour[1]), slot(b.colour[2]), slot(b.colour[3])});
+    callNative(world, hash::SET_TEXT_WRAP, {floatSlot(b.wrap[0]), floatSlot(b.wrap[1])});
+    callNative(world, hash::SET_TEXT_CENTRE, {slot(b.centre)});
+    callNative(world, hash::SET_TEXT_DROPSHADOW,
+               {slot(b.shadow[0]), slot(b.shadow[1]), slot(b.shadow[2]), slot(b.shadow[3]),
+                slot(b.shadow[4])});
+    callNative(world, hash::SET_TEXT_EDGE, {1, 0, 0, 0, 255});
+    callNative(world, hash::BEGIN_TEXT, {textSlot("STRING")});
+    callNative(world, hash::ADD_TEXT_COMPONENT, {textSlot(b.text)});
+    callNative(world, hash::END_TEXT, {floatSlot(b.x), floatSlot(b.y), 0});
+}
+
+std::string screenOf(const Played& run) {
+    return sim::screenPicture(run.world, run.world.timeMs, "test");
+}
+
+// Every setting of the text block reaches the screen picture, drawn as the game draws it: no
+// edge whatever SET_TEXT_EDGE says, no shadow at distance 0; the plug-in's own block as always.
+TEST(SimScreen, TheMessageIsDrawnAsTheModuleAskedForIt) {
+    const char* const kArial = "font-family=\"Arial, Helvetica, DejaVu Sans, sans-serif\"";
+    struct Case {
+        const char* what;
+        Block block;
+        std::vector<std::string> drawn;  // the text elements, in order
+    };
+    auto block = [](auto change) {
+        Block b;
+        change(b);
+        return b;
+    };
+    const Case cases[] = {
+        {"the plug-in's block: 26 px, centred at 480, baseline 292, white, no edge",
+         Block{},
+         {std::string("<text x=\"480\" y=\"292\" ") + kArial +
+          " font-size=\"26\" text-anchor=\"middle\" fill=\"#ffffff\">vehicle color changing: "
+          "on</text>"}},
+        {"yellow at half alpha, not centred, at another place and size",
+         block([](Block& b) {
+             b.colour[2] = 0;
+             b.colour[3] = 51;
+             b.centre = 0;
+             b.size = 1.1f;
+             b.x = 0.1f;
+             b.y = 0.2f;
+         }),
+         {std::string("<text x=\"96\" y=\"152\" ") + kArial +
+          " font-size=\"52\" fill=\"#ffff00\" fill-opacity=\"0.2\">vehicle color changing: "
+          "on</text>"}},
+        {"a drop shadow of distance 4: a copy 2 px right and down, under the text",
+         block([](Block& b) {
+             b.shadow[0] = 4;
+             b.shadow[1] = 10;
+             b.shadow[4] = 255;
+         }),
+         {std::string("<text x=\"482\" y=\"294\" ") + kArial +
+              " font-size=\"26\" text-anchor=\"middle\" fill=\"#0a0000\">vehicle color "
+              "changing: on</text>",
+          std::string("<text x=\"480\" y=\"292\" ") + kArial +
+              " font-size=\"26\" text-anchor=\"middle\" fill=\"#ffffff\">vehicle color "
+              "changing: on</text>"}},
+        {"font 7, Pricedown: a heavy face",
+         block([](Block& b) { b.font = 7; }),
+         {"<text x=\"480\" y=\"292\" font-family=\"Impact, DejaVu Sans, sans-serif\" "
+          "font-size=\"26\" font-weight=\"bold\" text-anchor=\"middle\" "
+          "fill=\"#ffffff\">vehicle color changing: on</text>"}},
+        {"a wrap a fifth of the screen wide: the words in lines",
+         block([](Block& b) {
+             b.wrap[0] = 0.4f;
+             b.wrap[1] = 0.6f;
+         }),
+         {std::string("<text x=\"480\" y=\"292\" ") + kArial +
+          " font-size=\"26\" text-anchor=\"middle\" fill=\"#ffffff\"><tspan x=\"480\" "
+          "dy=\"0\">vehicle color</tspan><tspan x=\"480\" dy=\"31.2\">changing: "
+          "on</tspan></text>"}},
+    };
+    for (const Case& c : cases) {
+        const Played run("frames 1\n", [&](World& world) { drawBlock(world, c.block); });
+        const std::string screen = screenOf(run);
+        std::string expected;
+        for (const std::string& e : c.drawn) {
+            expected += e;
+        }
+        EXPECT_NE(screen.find(">" + expected + "</g>"), std::string::npos)
+            << c.what << "\n"
+            << screen.substr(screen.find("<text x=\"4"), 600);
+        EXPECT_EQ(occurrences(screen, "vehicle color"), c.drawn.size()) << c.what;
+        EXPECT_EQ(screen.find("stroke=\"#000\""), std::string::npos) << c.what;
+    }
+}
+
+// What the picture cannot draw as asked it draws as near as it can, and the timeline says so
+// once, however many frames ask for it.
+TEST(SimScreen, WhatThePictureCannotDrawTheTimelineSaysOnce) {
+    Block unknown;
+    unknown.font = 9;
+    unknown.shadow[0] = -2;
+    const Played run("frames 3\n", [&](World& world) { drawBlock(world, unknown); });
+    const std::string timeline = run.timeline();
+    EXPECT_EQ(occurrences(timeline,
+                          "the picture has no font 9 (the game's are 0, 1, 2, 4 and 7): "
+                          "drawn in font 0's face\n"),
+              1u)
+        << timeline;
+    EXPECT_EQ(occurrences(timeline,
+                          "the picture cannot draw a drop shadow of distance -2: drawn "
+                          "none\n"),
+              1u)
+        << timeline;
+    const std::string screen = screenOf(run);
+    EXPECT_NE(screen.find("font-family=\"Arial, Helvetica, DejaVu Sans, sans-serif\" "
+                          "font-size=\"26\" text-anchor=\"middle\" fill=\"#ffffff\">"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(screen, "vehicle color changing: on</text>"), 1u);
+}
+
+// ---- Marks against the plug-in's rule --------------------------------------------------------
+
+// Each case's script repaints at the frames `paints` chooses; the rule follows the presses.
+TEST(SimPreview, RepaintsAreMarkedWhereTheRuleDisagrees) {
+    struct Case {
+        const char* what;
+        const char* scenario;
+        std::function<bool(const World&)> paints;
+        std::vector<std::string> marks;  // the marked lines of the timeline, in order
+        const char* counted;             // the summary's count of them
+    };
+    const char* const kOn = "tick 1000\nenter vehicle\npress F12\nframes 1\nrelease F12\n";
+    auto at = [](std::initializer_list<std::size_t> frames) {
+        const std::vector<std::size_t> which(frames);
+        return [which](const World& w) {
+            return std::find(which.begin(), which.end(), w.frames().size()) != which.end();
+        };
+    };
+    const Case cases[] = {
+        {"cycling never switched on: every repaint is marked",
+         "enter vehicle\nframes 2\n",
+         at({0, 1}),
+         {"   0.000 s  repaint  primary   1,  2,  3  secondary unchanged  first repaint at speed "
+          "0, the rule's interval 900 ms  !! the rule allows no repaint here: by its count of F12 "
+          "presses cycling is off",
+          "   0.016 s  repaint  primary   1,  2,  3  secondary unchanged  gap 16 ms at speed 0, "
+          "the rule's interval 900 ms  !! the rule allows no repaint here: by its count of F12 "
+          "presses cycling is off"},
+         "2 repaints it does not allow, 0 it asked for"},
+        {"switched on, but no repaint comes: marked once, where it was due",
+         kOn,
+         [](const World&) { return false; },
+         {"   0.016 s  !! the rule's repaint did not come: 1016 ms since its interval last ran "
+          "out, more than its 900 ms"},
+         "0 repaints it does not allow, 1 it asked for"},
+        {"the first repaint on time, the next 500 ms after, then none: two marks",
+         kOn,
+         at({1, 31}),
+         {"   0.516 s  repaint  primary   1,  2,  3  secondary unchanged  gap 500 ms at speed 0, "
+          "the rule's interval 900 ms  !! the rule allows no repaint here: 500 ms since its "
+          "interval last ran out, not more than its 900 ms",
+          "   1.433 s  !! the rule's repaint did not come: 917 ms since its interval last ran "
+          "out, more than its 900 ms"},
+         "1 repaint it does not allow, 1 it asked for"},
+        {"the plug-in's own rhythm: nothing is marked",
+         kOn,
+         at({1, 56, 111}),
+         {},
+         "0 repaints it does not allow, 0 it asked for"},
+    };
+    for (const Case& c : cases) {
+        const Played run(std::string(c.scenario) + "run 2000\n", [&](World& world) {
+            if (c.paints(world)) {
+                callNative(world, hash::SET_PRIMARY,
+                           {static_cast<sim::NativeSlot>(World::kVehicle), 1, 2, 3});
+            }
+        });
+        std::vector<std::string> marked;
+        const std::string timeline = run.timeline();
+        for (std::size_t at = 0, end; (end = timeline.find('\n', at)) != std::string::npos;
+             at = end + 1) {
+            const std::string line = timeline.substr(at, end - at);
+            if (line.find("!!") != std::string::npos) {
+                marked.push_back(line);
+            }
+        }
+        EXPECT_EQ(marked, c.marks) << c.what;
+        EXPECT_EQ(occurrences(run.picture(), "<g class=\"rule-mark\">"), c.marks.size()) << c.what;
+        EXPECT_NE(run.summary().find(std::string("; marked against the plug-in's rule: ") +
+                                     c.counted + " that did not come\n"),
+                  std::string::npos)
+            << c.what << ": " << run.summary();
+    }
 }
 
 }  // namespace
