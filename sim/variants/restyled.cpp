@@ -1,0 +1,94 @@
+// A test module that differs from the plug-in where the pictures must follow it: its message
+// drawn in yellow, smaller, near the top left, and its car repainted every 450 ms at rest.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "host/native_call.h"
+#include "native_hashes.h"
+
+namespace {
+
+constexpr DWORD kRestIntervalMs = 450;  // the plug-in's is 900
+constexpr DWORD kDebounceMs = 600;
+constexpr DWORD kMessageMs = 2500;
+
+bool cycling = false;
+DWORD lastToggle = 0, lastRepaint = 0, messageUntil = 0;
+const char* message = "";
+int shade = 0;
+
+void drawMessage(DWORD now) {
+    if (static_cast<std::int32_t>(messageUntil - now) <= 0) {
+        return;
+    }
+    invokeNative(hash::SET_TEXT_FONT, 0);
+    invokeNative(hash::SET_TEXT_SCALE, 0.8f, 0.4f);
+    invokeNative(hash::SET_TEXT_COLOUR, 255, 255, 0, 255);
+    invokeNative(hash::SET_TEXT_WRAP, 0.0f, 1.0f);
+    invokeNative(hash::SET_TEXT_CENTRE, 0);
+    invokeNative(hash::SET_TEXT_DROPSHADOW, 0, 0, 0, 0, 0);
+    invokeNative(hash::SET_TEXT_EDGE, 1, 0, 0, 0, 255);
+    invokeNative(hash::BEGIN_TEXT, "STRING");
+    invokeNative(hash::ADD_TEXT_COMPONENT, message);
+    invokeNative(hash::END_TEXT, 0.125f, 0.25f, 0);
+}
+
+// Half the plug-in's interval at every speed.
+void stepColors(DWORD now) {
+    if (!cycling) {
+        return;
+    }
+    const Ped ped = asInt(invokeNative(hash::PLAYER_PED_ID));
+    const double speed = asFloat(invokeNative(hash::GET_ENTITY_SPEED, ped));
+    const double shrink = std::sqrt(speed) * 72.5;
+    const DWORD interval = std::isnan(shrink) || shrink >= kRestIntervalMs
+                               ? 0
+                               : kRestIntervalMs - static_cast<DWORD>(shrink);
+    if (now - lastRepaint <= interval) {
+        return;
+    }
+    lastRepaint = now;
+    if (!asBool(invokeNative(hash::IS_PED_IN_ANY_VEHICLE, ped, 0))) {
+        return;
+    }
+    const Vehicle vehicle = asInt(invokeNative(hash::GET_VEHICLE_PED_IS_USING, ped));
+    shade = (shade + 37) % 255;
+    invokeNative(hash::SET_PRIMARY, vehicle, shade, 255 - shade, 128);
+}
+
+void pollKey(DWORD now) {
+    if (GetAsyncKeyState(VK_F12) >= 0) {
+        return;
+    }
+    DWORD process = 0;
+    const HWND window = GetForegroundWindow();
+    if (window == nullptr || GetWindowThreadProcessId(window, &process) == 0 ||
+        process != GetCurrentProcessId() || now - lastToggle <= kDebounceMs) {
+        return;
+    }
+    lastToggle = now;
+    cycling = !cycling;
+    message = cycling ? "vehicle color changing: on" : "vehicle color changing: off";
+    messageUntil = now + kMessageMs;
+}
+
+void entry() {
+    for (;;) {
+        const DWORD now = GetTickCount();
+        drawMessage(now);
+        stepColors(now);
+        pollKey(now);
+        scriptWait(0);
+    }
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        scriptRegister(module, entry);
+    }
+    return TRUE;
+}
