@@ -474,7 +474,7 @@ void ruleMarkNotes(Screen& s, const std::vector<RuleMark>& marks) {
                                      ? "a repaint the plug-in's rule does not allow"
                                      : "the plug-in's rule asked for a repaint: none came";
         s.showWhen([&](const FrameRecord& f) { return shows[f.index]; },
-                   "<rect x=\"20\" y=\"20\" width=\"390\" height=\"34\" rx=\"6\" "
+                   "<rect x=\"20\" y=\"20\" width=\"440\" height=\"34\" rx=\"6\" "
                    "fill=\"#c0392b\" opacity=\"0.92\"/><text x=\"36\" y=\"43\" font-size=\"16\" "
                    "font-weight=\"bold\" fill=\"#fff\">!! " +
                        xmlText(text) + "</text>",
