@@ -787,14 +787,14 @@ std::vector<LegendEntry> legendEntries(const Chart& c, const std::vector<Window>
     };
     if (anyMark(RuleMark::Kind::NotAllowed)) {
         entries.push_back({[](double x, double y) {
-                               return ruleMarkShape(formatFixed(x + 10, 0), y + 6,
+                               return ruleMarkShape(formatFixed(x + 10, 0), y,
                                                     RuleMark::Kind::NotAllowed);
                            },
                            "a repaint the plug-in's rule does not allow"});
     }
     if (anyMark(RuleMark::Kind::Missed)) {
         entries.push_back({[](double x, double y) {
-                               return ruleMarkShape(formatFixed(x + 10, 0), y + 6,
+                               return ruleMarkShape(formatFixed(x + 10, 0), y,
                                                     RuleMark::Kind::Missed);
                            },
                            "a repaint the rule asked for that did not come"});

@@ -283,6 +283,16 @@ void drawBlock(World& world, const Block& b) {
     callNative(world, hash::END_TEXT, {floatSlot(b.x), floatSlot(b.y), 0});
 }
 
+// The group that draws the first text of the message, for a failure to show.
+std::string messageGroup(const std::string& screen) {
+    const std::size_t text = screen.find("vehicle color");
+    if (text == std::string::npos) {
+        return "(no message drawn)";
+    }
+    const std::size_t group = screen.rfind("<g ", text);
+    return screen.substr(group == std::string::npos ? 0 : group, 700);
+}
+
 std::string screenOf(const Played& run) {
     return sim::screenPicture(run.world, run.world.timeMs, "test");
 }
@@ -353,9 +363,8 @@ TEST(SimScreen, TheMessageIsDrawnAsTheModuleAskedForIt) {
         for (const std::string& e : c.drawn) {
             expected += e;
         }
-        EXPECT_NE(screen.find(">" + expected + "</g>"), std::string::npos)
-            << c.what << "\n"
-            << screen.substr(screen.find("<text x=\"4"), 600);
+        EXPECT_NE(screen.find(">" + expected + "</g>"), std::string::npos) << c.what << "\n"
+                                                                           << messageGroup(screen);
         EXPECT_EQ(occurrences(screen, "vehicle color"), c.drawn.size()) << c.what;
         EXPECT_EQ(screen.find("stroke=\"#000\""), std::string::npos) << c.what;
     }
