@@ -275,6 +275,12 @@ std::vector<RuleMark> ruleMarks(const World& world) {
                 lastRunOut = f.tick;
             }
         }
+        // The rule paints the secondary only right after the primary, in the same step.
+        if (f.secondary && !painted) {
+            RuleMark alone = here;
+            alone.secondaryAlone = true;
+            marks.push_back(alone);
+        }
         if (f.f12Down && f.focus == Focus::Game && check::pressToggles(f.tick, lastToggle)) {
             lastToggle = f.tick;
             cycling = !cycling;
@@ -289,6 +295,9 @@ std::string ruleMarkText(const RuleMark& m) {
     const std::string interval = "its " + std::to_string(m.interval) + " ms";
     if (m.kind == RuleMark::Kind::Missed) {
         return "the rule's repaint did not come: " + since + ", more than " + interval;
+    }
+    if (m.secondaryAlone) {
+        return "the rule allows no repaint here: it paints the secondary only after the primary";
     }
     if (!m.cycling) {
         return "the rule allows no repaint here: by its count of F12 presses cycling is off";
@@ -358,10 +367,13 @@ std::vector<Item> timelineItems(const PreviewInput& in, bool swatches) {
     // and the speed it was told; the interval is the rule's, not the module's.
     const FrameRecord* previous = nullptr;
     for (const FrameRecord& f : frames) {
-        if (!f.primary) {
+        if (!f.primary && !f.secondary) {
             continue;
         }
-        std::string text = "repaint  primary " + colorText(*f.primary, swatches) + "  secondary ";
+        std::string text =
+            "repaint  primary " +
+            (f.primary ? colorText(*f.primary, swatches) : std::string("unchanged")) +
+            "  secondary ";
         text += f.secondary ? colorText(*f.secondary, swatches) : std::string("unchanged");
         text += previous == nullptr
                     ? std::string("  first repaint")
@@ -376,7 +388,9 @@ std::vector<Item> timelineItems(const PreviewInput& in, bool swatches) {
         }
         // A marked repaint is never folded away.
         items.push_back({f.timeMs, 2, text, mark != markAt.end() ? -1 : bandOf(f.speed)});
-        previous = &f;
+        if (f.primary) {
+            previous = &f;
+        }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.order < b.order;

@@ -33,6 +33,7 @@ struct RuleMark {
     std::uint32_t sinceMs;  // the ticks since the rule's interval last ran out (or was reset)
     bool cycling;           // whether the rule's presses had switched cycling on
     bool inVehicle;
+    bool secondaryAlone = false;  // the secondary repainted without the primary
 };
 std::vector<RuleMark> ruleMarks(const World& world);
 // What a mark says, in the timeline and the pictures' titles.

@@ -403,8 +403,9 @@ TEST(SimPreview, RepaintsAreMarkedWhereTheRuleDisagrees) {
         const char* what;
         const char* scenario;
         std::function<bool(const World&)> paints;
-        std::vector<std::string> marks;  // the marked lines of the timeline, in order
-        const char* counted;             // the summary's count of them
+        std::vector<std::string> marks;    // the marked lines of the timeline, in order
+        const char* counted;               // the summary's count of them
+        bool secondaryAfterFirst = false;  // after the first repaint, the secondary alone
     };
     const char* const kOn = "tick 1000\nenter vehicle\npress F12\nframes 1\nrelease F12\n";
     auto at = [](std::initializer_list<std::size_t> frames) {
@@ -444,13 +445,26 @@ TEST(SimPreview, RepaintsAreMarkedWhereTheRuleDisagrees) {
          at({1, 56, 111}),
          {},
          "0 repaints it does not allow, 0 it asked for"},
+        {"the secondary alone when the primary was due: both marked",
+         kOn,
+         at({1, 56}),
+         {"   0.933 s  !! the rule's repaint did not come: 917 ms since its interval last ran "
+          "out, more than its 900 ms",
+          "   0.933 s  repaint  primary unchanged  secondary   4,  5,  6  gap 917 ms at speed 0, "
+          "the rule's interval 900 ms  !! the rule allows no repaint here: it paints the "
+          "secondary only after the primary"},
+         "1 repaint it does not allow, 1 it asked for",
+         true},
     };
     for (const Case& c : cases) {
         const Played run(std::string(c.scenario) + "run 2000\n", [&](World& world) {
-            if (c.paints(world)) {
-                callNative(world, hash::SET_PRIMARY,
-                           {static_cast<sim::NativeSlot>(World::kVehicle), 1, 2, 3});
+            if (!c.paints(world)) {
+                return;
             }
+            const bool alone = c.secondaryAfterFirst && world.repaints() > 0;
+            callNative(world, alone ? hash::SET_SECONDARY : hash::SET_PRIMARY,
+                       {static_cast<sim::NativeSlot>(World::kVehicle), alone ? 4u : 1u,
+                        alone ? 5u : 2u, alone ? 6u : 3u});
         });
         std::vector<std::string> marked;
         const std::string timeline = run.timeline();
