@@ -566,14 +566,13 @@ void focus(Screen& s) {
 
 // ---- The game's text on the picture -------------------------------------------------------
 //
-// This follows the public native reference's account of the text natives, not what any other
-// picture of the game does: SET_TEXT_SCALE's second value is the size, its first has no visible
-// effect; SET_TEXT_EDGE does nothing in the game, so no edge is drawn; a drop shadow of distance
-// 0 draws none. One rule maps the game's units onto the 960x540 picture: a fraction of the
-// screen is that fraction of 960 or of 540 pixels, and a text of size 1 is 26 / 0.55 pixels high,
-// its position the top of its first line with the baseline 22/26 of its size below it. So the
-// plug-in's size 0.55 at (0.5, 0.5) draws 26 px high with its baseline at 292, as this picture
-// always drew its message.
+// The drawing follows the public native reference's account of the text natives:
+// SET_TEXT_SCALE's second value is the size, its first has no visible effect; SET_TEXT_EDGE does
+// nothing in the game, so no edge is drawn; a drop shadow of distance 0 draws none. One rule maps
+// the game's units onto the 960x540 picture: a fraction of the screen is that fraction of 960 or of
+// 540 pixels, and a text of size 1 is 26 / 0.55 pixels high, its position the top of its first line
+// with the baseline 22/26 of its size below it. So the plug-in's size 0.55 at (0.5, 0.5) draws 26
+// px high with its baseline at 292, as this picture always drew its message.
 constexpr double kScreenWidth = 960, kScreenHeight = 540;
 constexpr double kPxPerSize = 26 / 0.55;
 constexpr double kBaselineBelowTop = 22.0 / 26;
