@@ -6,12 +6,16 @@
 #include <cstring>
 #include <iterator>
 
+#include "call_text.h"
 #include "native_hashes.h"
 
 namespace sim {
 
-// What a native does to the world or asks of it, so that a call is handled by its row.
+using natives::NativeInfo;
+
+// What a native does to the world or asks of it.
 enum class Effect {
+    None,      // no native of the plug-in: never carried out
     TextFont,  // the text block's settings, kept for the next text drawn
     TextScale,
     TextColour,
@@ -31,47 +35,49 @@ enum class Effect {
     EndText,
 };
 
-// Argument kinds: i integer or handle, f float, s text. Result kinds: i, f, b (boolean), '-'.
-// The hashes are the oracle's, written apart from the plug-in's.
-struct NativeInfo {
-    NativeHash hash;
-    const char* name;
-    const char* args;
-    char result;
-    Effect effect;
-};
-
 namespace {
 
-constexpr NativeInfo kNatives[] = {
-    {hash::SET_TEXT_FONT, "SET_TEXT_FONT", "i", '-', Effect::TextFont},
-    {hash::SET_TEXT_SCALE, "SET_TEXT_SCALE", "ff", '-', Effect::TextScale},
-    {hash::SET_TEXT_COLOUR, "SET_TEXT_COLOUR", "iiii", '-', Effect::TextColour},
-    {hash::SET_TEXT_WRAP, "SET_TEXT_WRAP", "ff", '-', Effect::TextWrap},
-    {hash::SET_TEXT_CENTRE, "SET_TEXT_CENTRE", "i", '-', Effect::TextCentre},
-    {hash::SET_TEXT_DROPSHADOW, "SET_TEXT_DROPSHADOW", "iiiii", '-', Effect::TextDropShadow},
-    {hash::SET_TEXT_EDGE, "SET_TEXT_EDGE", "iiiii", '-', Effect::TextEdge},
-    {hash::BEGIN_TEXT, "BEGIN_TEXT_COMMAND_DISPLAY_TEXT", "s", '-', Effect::BeginText},
-    {hash::ADD_TEXT_COMPONENT, "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME", "s", '-',
-     Effect::AddTextComponent},
-    {hash::END_TEXT, "END_TEXT_COMMAND_DISPLAY_TEXT", "ffi", '-', Effect::EndText},
-    {hash::PLAYER_PED_ID, "PLAYER_PED_ID", "", 'i', Effect::PlayerPed},
-    {hash::GET_ENTITY_SPEED, "GET_ENTITY_SPEED", "i", 'f', Effect::EntitySpeed},
-    {hash::IS_PED_IN_ANY_VEHICLE, "IS_PED_IN_ANY_VEHICLE", "ii", 'b', Effect::InAnyVehicle},
-    {hash::GET_VEHICLE_PED_IS_USING, "GET_VEHICLE_PED_IS_USING", "i", 'i', Effect::VehicleUsing},
-    {hash::SET_PRIMARY, "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR", "iiii", '-', Effect::SetPrimary},
-    {hash::IS_PRIMARY_CUSTOM, "GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM", "i", 'b',
-     Effect::PrimaryIsCustom},
-    {hash::SET_SECONDARY, "SET_VEHICLE_CUSTOM_SECONDARY_COLOUR", "iiii", '-', Effect::SetSecondary},
-};
-
-const NativeInfo* findNative(NativeHash hash) {
-    for (const NativeInfo& info : kNatives) {
-        if (info.hash == hash) {
-            return &info;
-        }
+// What each native of the plug-in does here; its name and argument kinds are the call
+// formatter's, and its hash the oracle's, written apart from the plug-in's.
+Effect effectOf(NativeHash hash) {
+    switch (hash) {
+        case hash::SET_TEXT_FONT:
+            return Effect::TextFont;
+        case hash::SET_TEXT_SCALE:
+            return Effect::TextScale;
+        case hash::SET_TEXT_COLOUR:
+            return Effect::TextColour;
+        case hash::SET_TEXT_WRAP:
+            return Effect::TextWrap;
+        case hash::SET_TEXT_CENTRE:
+            return Effect::TextCentre;
+        case hash::SET_TEXT_DROPSHADOW:
+            return Effect::TextDropShadow;
+        case hash::SET_TEXT_EDGE:
+            return Effect::TextEdge;
+        case hash::PLAYER_PED_ID:
+            return Effect::PlayerPed;
+        case hash::GET_ENTITY_SPEED:
+            return Effect::EntitySpeed;
+        case hash::IS_PED_IN_ANY_VEHICLE:
+            return Effect::InAnyVehicle;
+        case hash::GET_VEHICLE_PED_IS_USING:
+            return Effect::VehicleUsing;
+        case hash::IS_PRIMARY_CUSTOM:
+            return Effect::PrimaryIsCustom;
+        case hash::SET_PRIMARY:
+            return Effect::SetPrimary;
+        case hash::SET_SECONDARY:
+            return Effect::SetSecondary;
+        case hash::BEGIN_TEXT:
+            return Effect::BeginText;
+        case hash::ADD_TEXT_COMPONENT:
+            return Effect::AddTextComponent;
+        case hash::END_TEXT:
+            return Effect::EndText;
+        default:
+            return Effect::None;
     }
-    return nullptr;
 }
 
 float slotFloat(NativeSlot slot) {
@@ -89,57 +95,14 @@ const char* slotText(NativeSlot slot) {
     return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(slot));
 }
 
-std::string quoted(const char* text) {
-    std::string out = "\"";
-    for (const char* c = text; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += *c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            out += "\\x" + formatHex(byte).substr(2);
-        } else {
-            out += *c;
+// The text behind a call's text argument, if it has one that is not null.
+const char* textOf(const NativeInfo& info, const std::vector<NativeSlot>& a) {
+    for (std::size_t i = 0; i < a.size() && info.args[i] != '\0'; ++i) {
+        if (info.args[i] == 's' && a[i] != 0) {
+            return slotText(a[i]);
         }
     }
-    return out + "\"";
-}
-
-// The call as the log shows it: the native's name and its arguments by kind, a slot whose upper
-// half is not zero (a fault) shown raw.
-std::string callText(const NativeInfo& info, const std::vector<NativeSlot>& a) {
-    const std::size_t wanted = std::strlen(info.args);
-    std::string line = std::string("  ") + info.name + "(";
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (i > 0) {
-            line += ", ";
-        }
-        const char kind = i < wanted ? info.args[i] : 'i';
-        if (kind == 's') {
-            line += a[i] == 0 ? "NULL" : quoted(slotText(a[i]));
-        } else if ((a[i] >> 32) != 0) {
-            line += formatHex(a[i]);
-        } else if (kind == 'f') {
-            line += formatFloat(slotFloat(a[i]));
-        } else {
-            line += std::to_string(slotInt(a[i]));
-        }
-    }
-    return line + ")";
-}
-
-// " = 5", " = true", " = 1.5", or nothing for a native that answers nothing.
-std::string answerText(char result, std::uint32_t answer) {
-    switch (result) {
-        case 'i':
-            return " = " + std::to_string(static_cast<int>(answer));
-        case 'b':
-            return answer != 0 ? " = true" : " = false";
-        case 'f':
-            return " = " + formatFloat(slotFloat(answer));
-        default:
-            return "";
-    }
+    return nullptr;
 }
 
 }  // namespace
@@ -280,18 +243,19 @@ void World::failContract(const std::string& what) {
 }
 
 void World::dispatch() {
-    const NativeInfo* info = findNative(pendingHash_);
+    const NativeInfo* info = natives::find(pendingHash_);
     if (info == nullptr) {
         failContract("unknown native " + formatHex(pendingHash_));
         result_ = 0;
         return;
     }
-    std::string line = callText(*info, pendingArgs_);
+    std::string line = "  " + natives::callText(info->hash, pendingArgs_.data(),
+                                                pendingArgs_.size(), textOf(*info, pendingArgs_));
     // A call that breaks the contract is logged after its faults, and not carried out.
     if (argumentsHold(*info)) {
         const std::uint32_t answer = carryOut(*info);
         result_ |= answer;
-        line += answerText(info->result, answer);
+        line += natives::answerText(info->hash, answer);
     }
     log_ += line + "\n";
 }
@@ -321,7 +285,9 @@ std::uint32_t World::carryOut(const NativeInfo& info) {
     const std::vector<NativeSlot>& a = pendingArgs_;
     const int entity = a.empty() ? 0 : slotInt(a[0]);
     std::uint32_t answer = 0;
-    switch (info.effect) {
+    switch (effectOf(info.hash)) {
+        case Effect::None:
+            break;
         case Effect::TextFont:
             textStyle_.font = slotInt(a[0]);
             break;
@@ -405,7 +371,7 @@ void World::paint(const NativeInfo& info, int entity, const Rgb& color) {
                          " is not 0 to 255");
         }
     }
-    if (entity == vehicle && info.effect == Effect::SetPrimary) {
+    if (entity == vehicle && effectOf(info.hash) == Effect::SetPrimary) {
         primary = color;
         primaryIsCustom = true;
         current_.primary = color;

@@ -10,6 +10,10 @@
 #include "desktop.h"
 #include "seeded_random.h"
 
+namespace natives {
+struct NativeInfo;  // a native's row in the call formatter's table
+}  // namespace natives
+
 namespace sim {
 
 using Tick = std::uint32_t;
@@ -71,8 +75,6 @@ struct FrameRecord {
     std::optional<Rgb> primary;       // set in this frame
     std::optional<Rgb> secondary;
 };
-
-struct NativeInfo;  // a native's row in the world's table of natives
 
 class World {
 public:
@@ -138,9 +140,10 @@ private:
     void failContract(const std::string& what);
     // A native call: its checks, what it does to the world and its answer, and its line in the log.
     void dispatch();
-    bool argumentsHold(const NativeInfo& info);  // false: a call the world does not carry out
-    std::uint32_t carryOut(const NativeInfo& info);
-    void paint(const NativeInfo& info, int entity, const Rgb& color);
+    bool argumentsHold(
+        const natives::NativeInfo& info);  // false: a call the world does not carry out
+    std::uint32_t carryOut(const natives::NativeInfo& info);
+    void paint(const natives::NativeInfo& info, int entity, const Rgb& color);
 
     std::string log_;
     std::vector<FrameRecord> frames_;

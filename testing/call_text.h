@@ -1,0 +1,41 @@
+// A recorded native call as a reader knows it: the native's name and its arguments by type.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "native_hashes.h"
+
+namespace natives {
+
+// A native the plug-in calls. Argument kinds: i integer or handle, f float, s text. Result
+// kinds: i integer or handle, f float, b boolean, '-' none.
+struct NativeInfo {
+    NativeHash hash;
+    const char* name;
+    const char* args;
+    char result;
+};
+
+// The native of this hash, or nullptr for a hash that no native of the plug-in has.
+const NativeInfo* find(NativeHash hash);
+
+// "SET_TEXT_COLOUR(255, 255, 0, 255)": integers signed, floats as the shortest text that reads
+// back as the same float, a text argument quoted (`text` is the string behind it, read while it
+// was valid; a null slot shows as NULL). A slot whose upper half is not zero is shown raw, and a
+// hash no native of the plug-in has as "native 0x...(0x..., ...)".
+std::string callText(NativeHash hash, const NativeSlot* args, std::size_t count, const char* text);
+
+// What a native answered, by its result kind from the low half: " = 7", " = true", " = 1.5";
+// nothing for a native that answers nothing, the raw slot for a hash that is no native of ours.
+std::string answerText(NativeHash hash, NativeSlot result);
+
+// The shortest text that reads back as the same float; "0x" and lowercase hexadecimal digits.
+std::string floatText(float value);
+std::string hexText(unsigned long long value);
+
+// A text in double quotes, with quotes, backslashes and bytes outside printable ASCII escaped.
+std::string quoted(const char* text);
+
+}  // namespace natives
