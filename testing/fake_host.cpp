@@ -127,8 +127,8 @@ std::vector<Call> callsTo(NativeHash hash) {
     return out;
 }
 
-std::vector<NativeHash> hashes() {
-    std::vector<NativeHash> out;
+std::vector<Native> nativesCalled() {
+    std::vector<Native> out;
     for (const Call& call : gHost.calls) {
         out.push_back(call.hash);
     }

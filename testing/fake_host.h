@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,25 @@ struct Call {
     std::vector<NativeSlot> args;
     std::string text;  // the string behind the first argument of a text-taking native
 };
+
+// The same call to the game: the same native with the same arguments. A text goes by address, so
+// for a text native it is the text behind it that must match.
+bool operator==(const Call& a, const Call& b);
+inline bool operator!=(const Call& a, const Call& b) {
+    return !(a == b);
+}
+// GoogleTest shows a call as its native's name and typed arguments.
+void PrintTo(const Call& call, std::ostream* out);
+
+// A native by its hash alone, for checks of which natives a frame called and in what order;
+// shown by its name.
+struct Native {
+    NativeHash hash = 0;
+    Native(NativeHash nativeHash) : hash(nativeHash) {}  // NOLINT: a hash is a native
+    bool operator==(const Native& other) const { return hash == other.hash; }
+    bool operator!=(const Native& other) const { return hash != other.hash; }
+};
+void PrintTo(const Native& native, std::ostream* out);
 
 // Thrown by scriptWait once the frame budget is spent, to leave the endless loop.
 struct StopLoop {};
@@ -56,6 +76,7 @@ void reset();
 
 // The calls made for one native, in order.
 std::vector<Call> callsTo(NativeHash hash);
-std::vector<NativeHash> hashes();
+// The natives called so far, in order.
+std::vector<Native> nativesCalled();
 
 }  // namespace fake

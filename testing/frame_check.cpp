@@ -1,7 +1,7 @@
 // The hostile host's side of the host functions, the trace of one frame, and the model that
 // checks it. The model writes out the plug-in's texts, its color recurrence and its 2500 ms and
-// 600 ms rules apart from the plug-in, on purpose: a model that shared its code would agree with
-// any fault in it.
+// 600 ms rules (plugin_rules.h) apart from the plug-in, on purpose: a model that shared its code
+// would agree with any fault in it.
 #include "frame_check.h"
 
 #include <cmath>
@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "call_text.h"
 #include "host/native_call.h"
 #include "interval_oracle.h"
 #include "native_hashes.h"
+#include "plugin_rules.h"
 #include "seeded_random.h"
 
 namespace {
@@ -20,11 +23,14 @@ namespace {
 using check::fail;
 using namespace hash;
 
-constexpr NativeSlot kFloat055 = 0x3F0CCCCD;
-constexpr NativeSlot kFloat05 = 0x3F000000;
-constexpr NativeSlot kFloat1 = 0x3F800000;
-constexpr char kTextOn[] = "vehicle color changing: on";
-constexpr char kTextOff[] = "vehicle color changing: off";
+NativeSlot floatSlot(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+NativeSlot intSlot(int value) {
+    return static_cast<std::uint32_t>(value);
+}
 
 // ---- The trace of one frame, recorded by the host functions --------------------------------
 
@@ -58,55 +64,120 @@ Trace gTrace;
 check::FrameInput gInput;
 std::uint64_t gFrames = 0;
 
-void printEvent(const Event& event) {
-    switch (event.kind) {
+// What the model expected where the frame went wrong, kept as data so that a frame that goes
+// right allocates nothing; set before each check of the walk and cleared once it holds.
+struct Expectation {
+    bool set = false;
+    Kind kind = Kind::Tick;
+    NativeHash hash = 0;
+    NativeSlot args[kMaxArgs] = {};
+    int argCount = 0;
+    const char* text = nullptr;
+    bool end = false;  // no more calls
+    int at = 0;        // the call of the frame it is about
+};
+Expectation gExpected;
+std::string gReplay;
+
+std::string hostCallText(Kind kind) {
+    switch (kind) {
         case Kind::Tick:
-            std::fprintf(stderr, "  GetTickCount -> %u\n", event.value);
-            break;
+            return "GetTickCount()";
         case Kind::Key:
-            std::fprintf(stderr, "  GetAsyncKeyState(0x%X) -> 0x%04X\n", event.value,
-                         static_cast<unsigned>(static_cast<std::uint16_t>(gInput.keyState)));
-            break;
+            return "GetAsyncKeyState(" + natives::hexText(desktop::kF12) + ")";
         case Kind::Foreground:
-            std::fprintf(stderr, "  GetForegroundWindow -> 0x%X\n", event.value);
-            break;
+            return "GetForegroundWindow()";
         case Kind::WindowProcess:
-            std::fprintf(stderr, "  GetWindowThreadProcessId(0x%llX, %s) -> process 0x%X\n",
-                         static_cast<unsigned long long>(event.window),
-                         event.processWanted ? "&process" : "NULL", event.value);
-            break;
+            return "GetWindowThreadProcessId(the window in front, &process)";
         case Kind::CurrentProcess:
-            std::fprintf(stderr, "  GetCurrentProcessId -> 0x%X\n", event.value);
-            break;
+            return "GetCurrentProcessId()";
         case Kind::Native:
-            std::fprintf(stderr, "  native 0x%016llX(", event.hash);
-            for (int i = 0; i < event.argCount; ++i) {
-                std::fprintf(stderr, "%s0x%llX", i ? ", " : "", event.args[i]);
-            }
-            std::fprintf(stderr, ") -> 0x%016llX%s%s\n", event.result,
-                         event.text[0] ? " text " : "", event.text);
             break;
     }
+    return "a native";
+}
+
+std::string eventText(const Event& event) {
+    const std::string key = natives::hexText(static_cast<std::uint16_t>(gInput.keyState));
+    switch (event.kind) {
+        case Kind::Tick:
+            return "GetTickCount() = " + std::to_string(event.value);
+        case Kind::Key:
+            return "GetAsyncKeyState(" + natives::hexText(event.value) + ") = " + key;
+        case Kind::Foreground:
+            return "GetForegroundWindow() = " + natives::hexText(event.value);
+        case Kind::WindowProcess:
+            return "GetWindowThreadProcessId(" + natives::hexText(event.window) +
+                   (event.processWanted ? ", &process)" : ", NULL)") + " = process " +
+                   natives::hexText(event.value);
+        case Kind::CurrentProcess:
+            return "GetCurrentProcessId() = " + natives::hexText(event.value);
+        case Kind::Native:
+            break;
+    }
+    const bool text = takesText(event.hash) && event.argCount > 0;
+    return natives::callText(event.hash, event.args, static_cast<std::size_t>(event.argCount),
+                             text ? event.text : nullptr) +
+           natives::answerText(event.hash, event.result);
+}
+
+std::string expectedText() {
+    if (gExpected.end) {
+        return "no more calls in this frame";
+    }
+    if (gExpected.kind != Kind::Native) {
+        return hostCallText(gExpected.kind);
+    }
+    return natives::callText(gExpected.hash, gExpected.args,
+                             static_cast<std::size_t>(gExpected.argCount), gExpected.text);
 }
 
 }  // namespace
 
+void check::setReplay(const std::string& command) {
+    gReplay = command;
+}
+
+// The finding in one block on stderr, then exit status 1: a test runner shows a failure and its
+// reason, where an abort would show only that the process died.
 void check::fail(const char* what) {
-    std::fprintf(stderr, "finding in frame %llu: %s\n", static_cast<unsigned long long>(gFrames),
-                 what);
-    std::fprintf(stderr,
-                 "input: tick %u, key 0x%04X, ped 0x%X, speed bits 0x%08X, in vehicle 0x%X,"
-                 " vehicle 0x%X, primary custom 0x%X; window in front 0x%X of process 0x%X,"
-                 " game's process 0x%X\n",
-                 gInput.tick, static_cast<unsigned>(static_cast<std::uint16_t>(gInput.keyState)),
-                 gInput.ped, gInput.speedBits, gInput.inVehicle, gInput.vehicle,
-                 gInput.primaryCustom, gInput.foregroundWindow, gInput.windowProcess,
-                 gInput.currentProcess);
-    std::fprintf(stderr, "calls in this frame:\n");
-    for (int i = 0; i < gTrace.count; ++i) {
-        printEvent(gTrace.events[i]);
+    const unsigned long long frame = gFrames;
+    if (frame == 0) {
+        std::fprintf(stderr, "finding before the first frame: %s\n", what);
+    } else {
+        std::fprintf(stderr, "finding in frame %llu (counted from 1), tick %u: %s\n", frame,
+                     gInput.tick, what);
     }
-    std::abort();
+    if (gExpected.set) {
+        std::fprintf(stderr, "  expected: %s\n", expectedText().c_str());
+        const bool past = gExpected.at >= gTrace.count;
+        std::fprintf(stderr, "  actual:   %s\n",
+                     past ? "nothing: the frame made no more calls"
+                          : eventText(gTrace.events[gExpected.at]).c_str());
+    }
+    if (frame != 0) {
+        std::fprintf(stderr,
+                     "input: tick %u, key 0x%04X, ped 0x%X, speed bits 0x%08X, in vehicle 0x%X,"
+                     " vehicle 0x%X, primary custom 0x%X; window in front 0x%X of process 0x%X,"
+                     " game's process 0x%X\n",
+                     gInput.tick,
+                     static_cast<unsigned>(static_cast<std::uint16_t>(gInput.keyState)), gInput.ped,
+                     gInput.speedBits, gInput.inVehicle, gInput.vehicle, gInput.primaryCustom,
+                     gInput.foregroundWindow, gInput.windowProcess, gInput.currentProcess);
+        std::fprintf(stderr, "calls in this frame%s:\n",
+                     gExpected.set ? " (> where it broke)" : "");
+        for (int i = 0; i < gTrace.count; ++i) {
+            const bool here = gExpected.set && gExpected.at == i;
+            std::fprintf(stderr, "%s%s\n", here ? "  > " : "    ",
+                         eventText(gTrace.events[i]).c_str());
+        }
+    }
+    std::fprintf(stderr, "replay: %s\n",
+                 gReplay.empty() ? "run the same command again; it stops at the same frame"
+                                 : gReplay.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(1);
 }
 
 namespace {
@@ -167,19 +238,36 @@ std::int64_t nextChannel() {
     return ((gModel.random >> 16) & 0x7FFF) % 255;
 }
 
-// Walks the frame's trace in the one order the plug-in may make its calls.
+// Walks the frame's trace in the one order the plug-in may make its calls. Each check first says
+// what it expects, so that a finding can show it beside what came.
 class Walker {
 public:
     const Event& next(Kind kind, const char* what) {
+        if (!gExpected.set) {
+            expect(kind);
+        }
         if (at_ == gTrace.count || gTrace.events[at_].kind != kind) {
             fail(what);
         }
         return gTrace.events[at_++];
     }
-    Tick tick(const char* what) { return next(Kind::Tick, what).value; }
+    Tick tick(const char* what) {
+        const Tick value = next(Kind::Tick, what).value;
+        gExpected.set = false;
+        return value;
+    }
+    const Event& host(Kind kind, const char* what) {
+        const Event& event = next(kind, what);
+        gExpected.set = false;
+        return event;
+    }
 
     // The next call must be this native with exactly these arguments; returns its result.
     NativeSlot native(NativeHash hash, std::initializer_list<NativeSlot> args, const char* what) {
+        expect(Kind::Native, hash);
+        for (NativeSlot arg : args) {
+            gExpected.args[gExpected.argCount++] = arg;
+        }
         const Event& event = next(Kind::Native, what);
         if (event.hash != hash) {
             fail(what);
@@ -193,9 +281,13 @@ public:
                 fail("a native got a wrong argument (or a slot with a non-zero upper half)");
             }
         }
+        gExpected.set = false;
         return event.result;
     }
     void textNative(NativeHash hash, const char* text, const char* what) {
+        expect(Kind::Native, hash);
+        gExpected.args[gExpected.argCount++] = 1;  // any address: the text is what counts
+        gExpected.text = text;
         const Event& event = next(Kind::Native, what);
         if (event.hash != hash || event.argCount != 1) {
             fail(what);
@@ -203,6 +295,7 @@ public:
         if (std::strcmp(event.text, text) != 0) {
             fail("the message block carries the wrong text");
         }
+        gExpected.set = false;
     }
     // A repaint: this vehicle and the next three channels of the sequence (blue, green, red
     // drawn in that order), each within 0..254, with zero upper halves.
@@ -210,6 +303,11 @@ public:
         const std::int64_t blue = nextChannel();
         const std::int64_t green = nextChannel();
         const std::int64_t red = nextChannel();
+        expect(Kind::Native, hash);
+        for (NativeSlot arg : {vehicle, static_cast<NativeSlot>(red),
+                               static_cast<NativeSlot>(green), static_cast<NativeSlot>(blue)}) {
+            gExpected.args[gExpected.argCount++] = arg;
+        }
         const Event& event = next(Kind::Native, what);
         if (event.hash != hash || event.argCount != 4) {
             fail(what);
@@ -227,22 +325,38 @@ public:
             event.args[3] != static_cast<NativeSlot>(blue)) {
             fail("a repaint not in the next colors of the sequence");
         }
+        gExpected.set = false;
         rgb[0] = red;
         rgb[1] = green;
         rgb[2] = blue;
     }
+    // The frame must make no more calls.
+    void end(const char* what) {
+        if (!done()) {
+            expect(Kind::Native);
+            gExpected.end = true;
+            fail(what);
+        }
+    }
     int position() const { return at_; }
     // The natives among the calls walked since `start`: tick reads are not natives.
     int nativesFrom(int start) const {
-        int natives = 0;
+        int count = 0;
         for (int i = start; i < at_; ++i) {
-            natives += gTrace.events[i].kind == Kind::Native;
+            count += gTrace.events[i].kind == Kind::Native;
         }
-        return natives;
+        return count;
     }
     bool done() const { return at_ == gTrace.count; }
 
 private:
+    void expect(Kind kind, NativeHash hash = 0) {
+        gExpected = Expectation{};
+        gExpected.set = true;
+        gExpected.kind = kind;
+        gExpected.hash = hash;
+        gExpected.at = at_;
+    }
     int at_ = 0;
 };
 
@@ -250,26 +364,38 @@ std::uint32_t low(NativeSlot slot) {
     return static_cast<std::uint32_t>(slot);
 }
 
-// drawStatusText: the window is open while the tick lies in [start, start + 2500); once a frame
+// drawStatusText: the window is open while the tick lies in [start, start + 2500 ms); once a frame
 // finds it outside, it stays closed until the next message.
 void walkStatusText(Walker& walk, check::FrameOutcome& outcome) {
     const Tick drawTick = walk.tick("the frame does not begin with the status text's tick read");
-    if (gModel.showing && static_cast<Tick>(drawTick - gModel.windowStart) >= 2500) {
+    if (gModel.showing && static_cast<Tick>(drawTick - gModel.windowStart) >= rules::kMessageMs) {
         gModel.showing = false;
     }
     if (!gModel.showing) {
         return;
     }
-    walk.native(SET_TEXT_FONT, {0}, "the message block is missing or out of order (font)");
-    walk.native(SET_TEXT_SCALE, {kFloat055, kFloat055}, "message block: scale");
-    walk.native(SET_TEXT_COLOUR, {255, 255, 255, 255}, "message block: colour");
-    walk.native(SET_TEXT_WRAP, {0, kFloat1}, "message block: wrap");
-    walk.native(SET_TEXT_CENTRE, {1}, "message block: centre");
-    walk.native(SET_TEXT_DROPSHADOW, {0, 0, 0, 0, 0}, "message block: drop shadow");
-    walk.native(SET_TEXT_EDGE, {1, 0, 0, 0, 255}, "message block: edge");
+    using namespace rules;
+    walk.native(SET_TEXT_FONT, {intSlot(kFont)},
+                "the message block is missing or out of order (font)");
+    walk.native(SET_TEXT_SCALE, {floatSlot(kScale), floatSlot(kScale)}, "message block: scale");
+    walk.native(
+        SET_TEXT_COLOUR,
+        {intSlot(kColour[0]), intSlot(kColour[1]), intSlot(kColour[2]), intSlot(kColour[3])},
+        "message block: colour");
+    walk.native(SET_TEXT_WRAP, {floatSlot(kWrap[0]), floatSlot(kWrap[1])}, "message block: wrap");
+    walk.native(SET_TEXT_CENTRE, {intSlot(kCentre)}, "message block: centre");
+    walk.native(SET_TEXT_DROPSHADOW,
+                {intSlot(kDropShadow[0]), intSlot(kDropShadow[1]), intSlot(kDropShadow[2]),
+                 intSlot(kDropShadow[3]), intSlot(kDropShadow[4])},
+                "message block: drop shadow");
+    walk.native(SET_TEXT_EDGE,
+                {intSlot(kEdge[0]), intSlot(kEdge[1]), intSlot(kEdge[2]), intSlot(kEdge[3]),
+                 intSlot(kEdge[4])},
+                "message block: edge");
     walk.textNative(BEGIN_TEXT, "STRING", "message block: begin");
     walk.textNative(ADD_TEXT_COMPONENT, gModel.text, "message block: component");
-    walk.native(END_TEXT, {kFloat05, kFloat05, 0}, "message block: end");
+    walk.native(END_TEXT, {floatSlot(kPosition[0]), floatSlot(kPosition[1]), 0},
+                "message block: end");
     outcome.text = gModel.text;
 }
 
@@ -312,31 +438,29 @@ void walkColorStep(Walker& walk, check::FrameOutcome& outcome) {
 // pollToggleKey: F12 down, the game's window in front, and more than 600 ms (mod 2^32) since the
 // last accepted press. Which window is in front is asked only with F12 down, every time.
 void walkToggleKey(Walker& walk, check::FrameOutcome& outcome) {
-    const Event& key = walk.next(Kind::Key, "the toggle key is not read after the color step");
+    const Event& key = walk.host(Kind::Key, "the toggle key is not read after the color step");
     if (key.value != desktop::kF12) {
         fail("a key other than F12 was read");
     }
     const bool keyDown = (static_cast<std::uint16_t>(gInput.keyState) & 0x8000u) != 0;
     bool inFront = false;
     if (keyDown) {
-        walk.next(Kind::Foreground, "a pressed F12 does not ask which window is in front");
+        walk.host(Kind::Foreground, "a pressed F12 does not ask which window is in front");
         if (gInput.foregroundWindow != 0) {
             const Event& owner =
-                walk.next(Kind::WindowProcess, "the window in front is not asked for its process");
+                walk.host(Kind::WindowProcess, "the window in front is not asked for its process");
             if (owner.window != gInput.foregroundWindow) {
                 fail("the process asked for is not that of the window in front");
             }
             if (!owner.processWanted) {
                 fail("GetWindowThreadProcessId got no place for the process id");
             }
-            walk.next(Kind::CurrentProcess, "the window's process is not compared with the game's");
+            walk.host(Kind::CurrentProcess, "the window's process is not compared with the game's");
             inFront = gInput.windowProcess == gInput.currentProcess;
         }
         if (!inFront) {
             outcome.ignoredPress = true;
-            if (!walk.done()) {
-                fail("a press with the game not in front went on to the debounce or a toggle");
-            }
+            walk.end("a press with the game not in front went on to the debounce or a toggle");
         }
     }
     if (!inFront) {
@@ -344,14 +468,12 @@ void walkToggleKey(Walker& walk, check::FrameOutcome& outcome) {
     }
     const Tick now = walk.tick("a pressed F12 does not read the tick");
     if (!check::pressToggles(now, gModel.lastToggle)) {
-        if (!walk.done()) {
-            fail("a second toggle within 600 ms of the last one");
-        }
+        walk.end("a second toggle within the debounce of the last one");
         return;
     }
     gModel.lastToggle = walk.tick("an accepted toggle does not note its tick");
     gModel.cycling = !gModel.cycling;
-    gModel.text = gModel.cycling ? kTextOn : kTextOff;
+    gModel.text = gModel.cycling ? rules::kTextOn : rules::kTextOff;
     gModel.windowStart = walk.tick("an accepted toggle does not set the message");
     gModel.showing = true;
     outcome.toggled = true;
@@ -364,9 +486,7 @@ check::FrameOutcome checkFrame() {
     walkStatusText(walk, outcome);
     walkColorStep(walk, outcome);
     walkToggleKey(walk, outcome);
-    if (!walk.done()) {
-        fail("the frame made calls beyond the allowed sequence");
-    }
+    walk.end("the frame made calls beyond the allowed sequence");
     return outcome;
 }
 

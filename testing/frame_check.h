@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "desktop.h"
 #include "host/system.h"
@@ -49,12 +50,15 @@ struct FrameOutcome {
 // The model as at load, for a plug-in that has just been loaded.
 void startModel();
 
-// Bracket one frame that the binding runs in between; endFrame checks it against the model. Any
-// violation prints the frame's calls and aborts.
+// Bracket one frame that the binding runs in between; endFrame checks it against the model.
 void beginFrame(const FrameInput& input);
 FrameOutcome endFrame();
 
+// A finding: prints the frame and its tick, the call expected and the one made, by name, the
+// frame's calls and how to replay it, then exits with status 1.
 [[noreturn]] void fail(const char* what);
+// The command that plays the same frames again, for a finding to name; set once at the start.
+void setReplay(const std::string& command);
 bool modelCycling();
 std::uint64_t framesChecked();
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "plugin_rules.h"
+
 namespace check {
 
 using Tick = std::uint32_t;
@@ -16,11 +18,11 @@ using Tick = std::uint32_t;
 // 900 ms at rest, minus 145 per unit of the square root of the speed, in double precision,
 // never below 0; NaN (negative speeds) and infinity give 0.
 inline std::int32_t expectedInterval(float speed) {
-    const double shrink = std::sqrt(static_cast<double>(speed)) * 145.0;
-    if (std::isnan(shrink) || shrink >= 900.0) {
+    const double shrink = std::sqrt(static_cast<double>(speed)) * rules::kSpeedFactor;
+    if (std::isnan(shrink) || shrink >= rules::kRestIntervalMs) {
         return 0;
     }
-    return 900 - static_cast<std::int32_t>(shrink);
+    return rules::kRestIntervalMs - static_cast<std::int32_t>(shrink);
 }
 
 // The slowest speed whose interval is 0, from which on every frame repaints: the first float
@@ -47,8 +49,9 @@ inline bool intervalRunOut(Tick now, Tick lastRunOut, float speed) {
     return static_cast<Tick>(now - lastRunOut) > static_cast<Tick>(expectedInterval(speed));
 }
 
-// The debounce of F12: a press toggles only more than this long after the last accepted one.
-inline constexpr Tick kToggleDebounceMs = 600;
+// The debounce of F12: a press toggles only more than this long after the last accepted one
+// (the rules' 600 ms).
+inline constexpr Tick kToggleDebounceMs = rules::kDebounceMs;
 
 // Whether F12, down with the game in front at `now`, toggles, the last toggle having been at
 // `lastToggle` (modulo 2^32).

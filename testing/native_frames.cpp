@@ -3,6 +3,7 @@
 #include "native_frames.h"
 
 #include "plugin/frame_loop.h"
+#include "plugin_rules.h"
 #include "state/plugin_state.h"
 
 namespace check {
@@ -32,8 +33,8 @@ FrameOutcome frame(const FrameInput& input) {
     beginFrame(input);
     runFrame();
     const FrameOutcome outcome = endFrame();
-    if (gPlugin.colorInterval < 0 || gPlugin.colorInterval > 900) {
-        fail("the interval left 0..900");
+    if (gPlugin.colorInterval < 0 || gPlugin.colorInterval > rules::kRestIntervalMs) {
+        fail("the interval left 0 to the rest interval");
     }
     if (outcome.interval >= 0 && gPlugin.colorInterval != outcome.interval) {
         fail("the interval is not the one for this speed");

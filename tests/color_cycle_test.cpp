@@ -21,11 +21,11 @@ protected:
         setWorld(/*ped=*/7, /*speed=*/0.0f, /*inVehicle=*/true, /*vehicle=*/99,
                  /*primaryCustom=*/true);
     }
-    std::vector<NativeHash> stepAt(Tick tick) {
+    std::vector<fake::Native> stepAt(Tick tick) {
         fake::host().tick = tick;
         fake::host().calls.clear();
         stepColorCycle();
-        return fake::hashes();
+        return fake::nativesCalled();
     }
     static Rgb paintOf(const fake::Call& call) {
         EXPECT_EQ(call.args.size(), 4u);
@@ -80,7 +80,7 @@ TEST_F(ColorCycleTest, DoesNothingWhileOff) {
 }
 
 TEST_F(ColorCycleTest, FirstRepaintUsesTheFirstSixDraws) {
-    const std::vector<NativeHash> expected = {
+    const std::vector<fake::Native> expected = {
         hash::PLAYER_PED_ID,         hash::GET_ENTITY_SPEED,
         hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
         hash::SET_PRIMARY,           hash::IS_PRIMARY_CUSTOM,
@@ -123,8 +123,8 @@ TEST_F(ColorCycleTest, AtHighSpeedRepaintsOnEveryNewTick) {
 
 TEST_F(ColorCycleTest, OnFootTheTimerRunsButNothingIsPainted) {
     setWorld(7, 0.0f, false, 99, true);
-    EXPECT_EQ(stepAt(1000), (std::vector<NativeHash>{hash::PLAYER_PED_ID, hash::GET_ENTITY_SPEED,
-                                                     hash::IS_PED_IN_ANY_VEHICLE}));
+    EXPECT_EQ(stepAt(1000), (std::vector<fake::Native>{hash::PLAYER_PED_ID, hash::GET_ENTITY_SPEED,
+                                                       hash::IS_PED_IN_ANY_VEHICLE}));
     EXPECT_EQ(gPlugin.lastColorChange, 1000u);
     EXPECT_EQ(stepAt(1900).size(), 2u);
     EXPECT_EQ(stepAt(1901).size(), 3u);

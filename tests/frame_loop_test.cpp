@@ -16,12 +16,12 @@ protected:
         setWorld(7, 0.0f, true, 99, true);
     }
     // One frame at this tick with F12 down or up; returns the natives it called.
-    std::vector<NativeHash> frameAt(Tick tick, bool f12Down) {
+    std::vector<fake::Native> frameAt(Tick tick, bool f12Down) {
         fake::host().tick = tick;
         fake::host().keyState = f12Down ? kKeyDown : 0;
         fake::host().calls.clear();
         runFrame();
-        return fake::hashes();
+        return fake::nativesCalled();
     }
     bool pressAt(Tick tick) {
         const bool before = gPlugin.colorCyclingEnabled;
@@ -40,11 +40,11 @@ protected:
     }
 };
 
-const std::vector<NativeHash> kTextBlock = {hash::SET_TEXT_FONT,      hash::SET_TEXT_SCALE,
-                                            hash::SET_TEXT_COLOUR,    hash::SET_TEXT_WRAP,
-                                            hash::SET_TEXT_CENTRE,    hash::SET_TEXT_DROPSHADOW,
-                                            hash::SET_TEXT_EDGE,      hash::BEGIN_TEXT,
-                                            hash::ADD_TEXT_COMPONENT, hash::END_TEXT};
+const std::vector<fake::Native> kTextBlock = {hash::SET_TEXT_FONT,      hash::SET_TEXT_SCALE,
+                                              hash::SET_TEXT_COLOUR,    hash::SET_TEXT_WRAP,
+                                              hash::SET_TEXT_CENTRE,    hash::SET_TEXT_DROPSHADOW,
+                                              hash::SET_TEXT_EDGE,      hash::BEGIN_TEXT,
+                                              hash::ADD_TEXT_COMPONENT, hash::END_TEXT};
 
 template <typename T>
 std::vector<T> concat(std::vector<T> a, const std::vector<T>& b) {
@@ -63,7 +63,7 @@ TEST_F(FrameLoopTest, AToggleTakesEffectFromTheNextFrame) {
     EXPECT_EQ(gPlugin.lastToggle, 10000u);
 
     // Next frame: the message, then an immediate repaint (more than 900 ms since load).
-    const std::vector<NativeHash> repaint = {
+    const std::vector<fake::Native> repaint = {
         hash::PLAYER_PED_ID,         hash::GET_ENTITY_SPEED,
         hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
         hash::SET_PRIMARY,           hash::IS_PRIMARY_CUSTOM,

@@ -26,35 +26,21 @@ TEST_F(StatusTextTest, DrawsTheTenCallsWithTheirArguments) {
     setAt(1000, "vehicle color changing: on");
     ASSERT_TRUE(drawnAt(1000));
 
-    const auto& calls = fake::host().calls;
-    ASSERT_EQ(calls.size(), 10u);
-    struct Expected {
-        NativeHash hash;
-        std::vector<NativeSlot> args;
+    // A text goes by what it points to: any address that is not null will do here.
+    constexpr NativeSlot kSomeText = 1;
+    const std::vector<fake::Call> expected = {
+        {hash::SET_TEXT_FONT, {0}, ""},
+        {hash::SET_TEXT_SCALE, {0x3F0CCCCD, 0x3F0CCCCD}, ""},
+        {hash::SET_TEXT_COLOUR, {255, 255, 255, 255}, ""},
+        {hash::SET_TEXT_WRAP, {0x00000000, 0x3F800000}, ""},
+        {hash::SET_TEXT_CENTRE, {1}, ""},
+        {hash::SET_TEXT_DROPSHADOW, {0, 0, 0, 0, 0}, ""},
+        {hash::SET_TEXT_EDGE, {1, 0, 0, 0, 255}, ""},
+        {hash::BEGIN_TEXT, {kSomeText}, "STRING"},
+        {hash::ADD_TEXT_COMPONENT, {kSomeText}, "vehicle color changing: on"},
+        {hash::END_TEXT, {0x3F000000, 0x3F000000, 0}, ""},
     };
-    const Expected expected[] = {
-        {hash::SET_TEXT_FONT, {0}},
-        {hash::SET_TEXT_SCALE, {0x3F0CCCCD, 0x3F0CCCCD}},
-        {hash::SET_TEXT_COLOUR, {255, 255, 255, 255}},
-        {hash::SET_TEXT_WRAP, {0x00000000, 0x3F800000}},
-        {hash::SET_TEXT_CENTRE, {1}},
-        {hash::SET_TEXT_DROPSHADOW, {0, 0, 0, 0, 0}},
-        {hash::SET_TEXT_EDGE, {1, 0, 0, 0, 255}},
-        {hash::BEGIN_TEXT, {}},          // one text, checked by its content below
-        {hash::ADD_TEXT_COMPONENT, {}},  // likewise
-        {hash::END_TEXT, {0x3F000000, 0x3F000000, 0}},
-    };
-    for (size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].hash, expected[i].hash) << "call " << i;
-        if (expected[i].args.empty()) {
-            EXPECT_EQ(calls[i].args.size(), 1u) << "call " << i;
-            EXPECT_NE(calls[i].args.at(0), 0u) << "call " << i << " passes a null text";
-        } else {
-            EXPECT_EQ(calls[i].args, expected[i].args) << "call " << i;
-        }
-    }
-    EXPECT_EQ(calls[7].text, "STRING");
-    EXPECT_EQ(calls[8].text, "vehicle color changing: on");
+    EXPECT_EQ(fake::host().calls, expected);
 }
 
 TEST_F(StatusTextTest, WindowCoversExactly2500TicksAcrossTheWrap) {
