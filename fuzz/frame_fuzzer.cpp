@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "native_frames.h"
 #include "seeded_random.h"
@@ -75,8 +76,12 @@ void printFrames() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
     std::atexit(printFrames);
+    // libFuzzer saves the input of a finding and names its file after the finding's report.
+    check::setReplay(std::string((*argv)[0]) +
+                     " FILE, where FILE is the input libFuzzer saves below (\"Test unit written"
+                     " to FILE\")");
     return 0;
 }
 

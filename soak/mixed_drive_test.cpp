@@ -5,11 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "native_frames.h"
 
 namespace {
 
-TEST(SoakMixedDrive, MeetsEverythingFirstInTheLeastFramesTheSoaksAccept) {
+// A finding of the frame model names this test alone as its replay.
+class SoakMixedDrive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::error_code error;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+        check::setReplay((error ? std::string("soak_tests") : self) +
+                         " --gtest_filter=" + test->test_suite_name() + "." + test->name());
+    }
+};
+
+TEST_F(SoakMixedDrive, MeetsEverythingFirstInTheLeastFramesTheSoaksAccept) {
     soak::MixedDrive drive;
     check::start();
     std::uint64_t frames = 0;
@@ -23,7 +38,7 @@ TEST(SoakMixedDrive, MeetsEverythingFirstInTheLeastFramesTheSoaksAccept) {
 
 // F12 turns cycling on, then the interval (900 ms at rest) runs out twice on foot, twice in the
 // car, and three frames come before it has: only the two spent on foot are steps on foot.
-TEST(SoakMixedDrive, CountsTheStepsOnFootOfAKnownDrive) {
+TEST_F(SoakMixedDrive, CountsTheStepsOnFootOfAKnownDrive) {
     struct Step {
         Tick tick;
         bool f12, inVehicle, custom;

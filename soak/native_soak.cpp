@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
                      soak::kLeastFrames, argv[1]);
         return 2;
     }
+    // The drive is the same every run, and a finding stops it: the same command replays it.
+    check::setReplay(cli::commandText(argc, argv));
     const std::uint64_t warmUp = soak::warmUpFrames(frames);
 
     soak::MixedDrive drive;

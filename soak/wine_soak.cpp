@@ -3,6 +3,7 @@
 // through its import table.
 #include <windows.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -435,5 +436,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wine_soak: no module file at %s\n", argv[1]);
         return 2;
     }
+    // Both runs are the same every time, and a finding stops them: the same command replays it.
+    // Wine gives this program's own path as Z:\..., the Linux path behind drive Z:.
+    std::string self = argv[0];
+    if (self.rfind("Z:\\", 0) == 0 || self.rfind("Z:/", 0) == 0) {
+        self = self.substr(2);
+        std::replace(self.begin(), self.end(), '\\', '/');
+    }
+    check::setReplay("scripts/wine-run " + self + " " + cli::commandText(argc - 1, argv + 1));
     return mode == "soak" ? soakRun(argv[1], count) : reloadRun(argv[1], count);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace cli {
 
@@ -48,6 +49,30 @@ inline bool parseCount(const char* text, std::uint64_t& value) {
 // The same, and no more than `max`.
 inline bool parseCount(const char* text, std::uint64_t& value, std::uint64_t max) {
     return parseCount(text, value) && value <= max;
+}
+
+// The command line as a shell would take it back: the arguments in single quotes where they hold
+// anything but letters, digits and -_./=:, so that a replay can be pasted as it is shown.
+inline std::string commandText(int argc, char** argv) {
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool plain = *arg != '\0' && std::strspn(arg,
+                                                       "abcdefghijklmnopqrstuvwxyz"
+                                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                       "0123456789-_./=:") == std::strlen(arg);
+        out += i > 0 ? " " : "";
+        if (plain) {
+            out += arg;
+            continue;
+        }
+        out += "'";
+        for (const char* c = arg; *c != '\0'; ++c) {
+            out += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
+        }
+        out += "'";
+    }
+    return out;
 }
 
 }  // namespace cli

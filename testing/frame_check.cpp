@@ -62,7 +62,8 @@ struct Trace {
 
 Trace gTrace;
 check::FrameInput gInput;
-std::uint64_t gFrames = 0;
+std::uint64_t gFrames = 0;     // every frame this process checked
+std::uint64_t gRunFrames = 0;  // those since the model last started
 
 // What the model expected where the frame went wrong, kept as data so that a frame that goes
 // right allocates nothing; set before each check of the walk and cleared once it holds.
@@ -141,12 +142,13 @@ void check::setReplay(const std::string& command) {
 // The finding in one block on stderr, then exit status 1: a test runner shows a failure and its
 // reason, where an abort would show only that the process died.
 void check::fail(const char* what) {
-    const unsigned long long frame = gFrames;
+    const unsigned long long frame = gRunFrames;
     if (frame == 0) {
         std::fprintf(stderr, "finding before the first frame: %s\n", what);
     } else {
-        std::fprintf(stderr, "finding in frame %llu (counted from 1), tick %u: %s\n", frame,
-                     gInput.tick, what);
+        std::fprintf(stderr,
+                     "finding in frame %llu (from 1, since the plug-in's load), tick %u: %s\n",
+                     frame, gInput.tick, what);
     }
     if (gExpected.set) {
         std::fprintf(stderr, "  expected: %s\n", expectedText().c_str());
@@ -172,6 +174,7 @@ void check::fail(const char* what) {
                          eventText(gTrace.events[i]).c_str());
         }
     }
+    std::fprintf(stderr, "frames checked: %llu\n", static_cast<unsigned long long>(gFrames));
     std::fprintf(stderr, "replay: %s\n",
                  gReplay.empty() ? "run the same command again; it stops at the same frame"
                                  : gReplay.c_str());
@@ -496,6 +499,7 @@ namespace check {
 
 void startModel() {
     gModel = Model{};
+    gRunFrames = 0;
     gTrace = Trace{};
 }
 
@@ -505,6 +509,7 @@ void beginFrame(const FrameInput& input) {
     gTrace.inCall = false;
     gTrace.tickReads = 0;
     ++gFrames;
+    ++gRunFrames;
 }
 
 FrameOutcome endFrame() {
