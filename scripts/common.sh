@@ -97,6 +97,23 @@ vcc_take_record() {
     done
 }
 
+# Where a command writes FILE (for OPTION, "" for a positional argument) must be none of the INPUT
+# files it reads, and its folder must be there or lie under build/, where commands make what they
+# need: else a usage error. Paths are compared as they resolve, links followed.
+vcc_check_output() {
+    local option=$1 file=$2 input folder
+    shift 2
+    for input in "$@"; do
+        if [ -n "$input" ] && [ "$(realpath -m -- "$file")" = "$(realpath -m -- "$input")" ]; then
+            vcc_usage_error "${option:+$option }$file is also a file this command reads: give another"
+        fi
+    done
+    folder=$(dirname -- "$file")
+    if [ ! -d "$folder" ] && [[ $(realpath -m -- "$folder")/ != "$(realpath -m -- "$VCC_BUILD")"/* ]]; then
+        vcc_usage_error "${option:+$option }$file: there is no folder $folder (only folders under build/ are made)"
+    fi
+}
+
 # Makes a folder and its parents, or fails saying why.
 vcc_make_dir() {
     local why

@@ -67,4 +67,18 @@ vcc_preview_options() {
     elif [ ! -e "$preview_scenario" ] || [ ! -r "$preview_scenario" ]; then
         vcc_usage_error "$preview_scenario: cannot open the scenario"
     fi
+    # No output over an input, nor two outputs in one file.
+    local pair other seen=()
+    for pair in "--svg $preview_svg" "--screen $preview_screen" "--timeline $preview_timeline" \
+        "--log $preview_log"; do
+        [ -n "${pair#* }" ] || continue
+        vcc_check_output "${pair%% *}" "${pair#* }" \
+            "$preview_scenario" "$preview_sim" "$preview_host" "$preview_module"
+        for other in "${seen[@]}"; do
+            if [ "$(realpath -m -- "${other#* }")" = "$(realpath -m -- "${pair#* }")" ]; then
+                vcc_usage_error "${other%% *} and ${pair%% *} both name ${pair#* }: give each its own file"
+            fi
+        done
+        seen+=("$pair")
+    done
 }

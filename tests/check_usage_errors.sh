@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the commands say to a bad command line, case by case: the exit code and the one line on
 # stderr, with ./run and scripts/preview refusing before they install or build (the tools that
-# would are stand-ins here). The simulator's own programs are checked beside them, in sim/tests/.
+# would are stand-ins here), an output over an input or into a missing folder among them. The
+# simulator's own programs are checked beside them, in sim/tests/.
 # Usage: check_usage_errors.sh WORK_DIR SOURCE_DIR STAND_IN_TOOLS
 #   STAND_IN_TOOLS: the script that makes the stand-ins (testing/stand_in_tools.sh)
 set -u
@@ -10,8 +11,13 @@ rm -rf "$work"
 # shellcheck source=SCRIPTDIR/../testing/stand_in_tools.sh
 source "$stand_ins"
 make_stand_in_tools "$work/tools" "$work/called" || exit 1
-mkdir -p "$work/folder"
+mkdir -p "$work/folder" "$work/one"
+printf 'frames 1\n' >"$work/one/only.scn"
 failed=0
+bad() {
+    echo "$*" >&2
+    failed=1
+}
 
 # Runs COMMAND, which must exit with STATUS and print LINE alone on stderr, calling no stand-in.
 expect() {
@@ -32,6 +38,32 @@ for command in run scripts/preview; do
     expect 2 "$name: $work/absent.asi: no such file (given to --module)" \
         "$src/$command" --module "$work/absent.asi"
 done
+
+# An output over an input, two outputs in one file, or an output into a folder that is not there
+# outside build/ (this work folder is inside it, the temporary one not): refused before anything
+# is played or made.
+outside=$(mktemp -d)
+trap 'rm -rf "$outside"' EXIT
+scenario=$work/one/only.scn
+cp "$src/docs/screen.svg" "$work/screen-1.png"
+for command in run scripts/preview; do
+    name=$command
+    [[ $name == */* ]] || name=./$name
+    expect 2 "$name: --svg $scenario is also a file this command reads: give another" \
+        "$src/$command" --native --scenario "$scenario" --svg "$scenario"
+    expect 2 "$name: --log $scenario is also a file this command reads: give another" \
+        "$src/$command" --native --scenario "$scenario" --log "$scenario"
+    expect 2 "$name: --svg and --screen both name $work/x.svg: give each its own file" \
+        "$src/$command" --native --scenario "$scenario" --svg "$work/x.svg" --screen "$work/x.svg"
+    expect 2 "$name: --svg $outside/absent/x.svg: there is no folder $outside/absent (only folders under build/ are made)" \
+        "$src/$command" --native --scenario "$scenario" --svg "$outside/absent/x.svg"
+done
+expect 2 "scripts/screen-shots: $outside/absent: no such folder for the shots (only folders under build/ are made)" \
+    "$src/scripts/screen-shots" "$src/docs/screen.svg" "$outside/absent" 1
+expect 2 "scripts/screen-shots: $work/screen-1.png is also a file this command reads: give another" \
+    "$src/scripts/screen-shots" "$work/screen-1.png" "$work" 1
+[ ! -e "$outside/absent" ] || bad "a refused output made the folder $outside/absent"
+cmp -s "$scenario" <(printf 'frames 1\n') || bad "a refused output wrote over $scenario"
 
 [ "$failed" = 0 ] && echo "usage errors: each case refused as expected"
 exit "$failed"

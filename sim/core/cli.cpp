@@ -116,6 +116,45 @@ std::string readOptions(int argc, char** argv, const Binding& binding, Options& 
     return o.logDir.empty() ? "--batch needs --log-dir OUT, the folder for the call logs" : "";
 }
 
+// The outputs of one scenario's run must not overwrite what it reads or one another, and go into
+// folders that are there (this program makes none for them): "" or what is wrong, in one line.
+std::string outputsProblem(const Options& o) {
+    namespace fs = std::filesystem;
+    const auto same = [](const std::string& a, const std::string& b) {
+        std::error_code error;
+        return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error) && !error;
+    };
+    const std::pair<const char*, const std::string*> inputs[] = {{"the scenario", &o.scenario},
+                                                                 {"the module", &o.module}};
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--log", &o.log}, {"--timeline", &o.timeline}, {"--svg", &o.svg}, {"--screen", &o.screen}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [option, path] = outputs[i];
+        if (path->empty()) {
+            continue;
+        }
+        for (const auto& [what, input] : inputs) {
+            if (!input->empty() && same(*path, *input)) {
+                return std::string(option) + " " + *path + " is " + what +
+                       " it plays: give another file";
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!outputs[j].second->empty() && same(*path, *outputs[j].second)) {
+                return std::string(outputs[j].first) + " and " + option + " both name " + *path +
+                       ": give each its own file";
+            }
+        }
+        const fs::path folder = fs::path(*path).parent_path();
+        std::error_code error;
+        if (!folder.empty() && !fs::is_directory(folder, error)) {
+            return std::string(option) + " " + *path + ": there is no folder " + folder.string() +
+                   " to write it in";
+        }
+    }
+    return "";
+}
+
 // The program's name, which every message begins with: the binding's (set by simMain).
 std::string gProgram = "vcc_sim";
 
@@ -282,6 +321,11 @@ int simMain(int argc, char** argv, Binding& binding) {
     }
     if (!o.batch.empty()) {
         return batchMain(o, binding);
+    }
+    const std::string badOutput = outputsProblem(o);
+    if (!badOutput.empty()) {
+        say(badOutput);
+        return 2;
     }
 
     Scenario scenario;

@@ -246,6 +246,9 @@ void World::dispatch() {
     const NativeInfo* info = natives::find(pendingHash_);
     if (info == nullptr) {
         failContract("unknown native " + formatHex(pendingHash_));
+        log_ += "  " +
+                natives::callText(pendingHash_, pendingArgs_.data(), pendingArgs_.size(), nullptr) +
+                "\n";
         result_ = 0;
         return;
     }

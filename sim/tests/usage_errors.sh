@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the simulator and the scenario generator say to a bad command line, case by case: the exit
-# code and the one line on stderr, calling no tool that installs or builds; then the folders the
-# simulator's --log-dir and the generator's --dir make, and the batch summary's counts in the
-# singular.
+# code and the one line on stderr, calling no tool that installs or builds, an output over an
+# input or into a missing folder among them; then the folders the simulator's --log-dir and the
+# generator's --dir make, and the batch summary's counts in the singular.
 # Usage: usage_errors.sh WORK_DIR STAND_IN_TOOLS VCC_SIM VCC_SCENARIO_GEN
 #   STAND_IN_TOOLS: the script that makes the stand-ins (testing/stand_in_tools.sh)
 set -u
@@ -24,6 +24,20 @@ bad() {
 expect() {
     stand_in_expect "$work" "$@" || failed=1
 }
+
+# An output over the scenario, two outputs in one file, or an output into a folder that is not
+# there: refused before anything is played (the simulator makes no folder for a file).
+outside=$(mktemp -d)
+trap 'rm -rf "$outside"' EXIT
+scenario=$work/one/only.scn
+expect 2 "vcc_sim: --svg $scenario is the scenario it plays: give another file" \
+    "$sim" --svg "$scenario" "$scenario"
+expect 2 "vcc_sim: --timeline and --screen both name $work/x.svg: give each its own file" \
+    "$sim" --timeline "$work/x.svg" --screen "$work/x.svg" "$scenario"
+expect 2 "vcc_sim: --svg $outside/absent/x.svg: there is no folder $outside/absent to write it in" \
+    "$sim" --svg "$outside/absent/x.svg" "$scenario"
+[ ! -e "$outside/absent" ] || bad "a refused output made the folder $outside/absent"
+cmp -s "$scenario" <(printf 'frames 1\n') || bad "a refused output wrote over $scenario"
 
 expect 2 "vcc_scenario_gen: the seed is missing (try vcc_scenario_gen --help)" "$gen"
 expect 2 "vcc_scenario_gen: the seed must be a whole number from 0 to 18446744073709551615, not 'x'" \
