@@ -2,6 +2,7 @@
 #include "core/player.h"
 
 #include "core/format.h"
+#include "plugin_rules.h"
 
 namespace sim {
 
@@ -55,16 +56,22 @@ void Player::check(const Scenario& scenario, const Event& e) {
     const std::string where = scenario.name + ":" + std::to_string(e.line) + ": ";
     const std::vector<FrameRecord>& frames = world_.frames();
     if (frames.empty() &&
-        (e.kind == Event::Kind::ExpectText || e.kind == Event::Kind::ExpectNoText)) {
+        (e.kind == Event::Kind::ExpectText || e.kind == Event::Kind::ExpectTextOn ||
+         e.kind == Event::Kind::ExpectTextOff || e.kind == Event::Kind::ExpectNoText)) {
         throw RunFailure(where + "no frame has run yet");
     }
     using K = Event::Kind;
     switch (e.kind) {
         case K::ExpectText:
+        case K::ExpectTextOn:
+        case K::ExpectTextOff:
         case K::ExpectNoText: {
             const std::optional<std::string>& drawn = frames.back().text;
             const std::string got = drawn ? "\"" + *drawn + "\"" : "no text";
-            const std::string want = e.kind == K::ExpectText ? "\"" + e.text + "\"" : "no text";
+            const std::string wanted = e.kind == K::ExpectTextOn    ? rules::kTextOn
+                                       : e.kind == K::ExpectTextOff ? rules::kTextOff
+                                                                    : e.text;
+            const std::string want = e.kind == K::ExpectNoText ? "no text" : "\"" + wanted + "\"";
             if (got != want) {
                 throw RunFailure(where + "expected " + want + ", the last frame drew " + got);
             }
@@ -118,6 +125,8 @@ void Player::play(const Scenario& scenario) {
                 }
                 break;
             case K::ExpectText:
+            case K::ExpectTextOn:
+            case K::ExpectTextOff:
             case K::ExpectNoText:
             case K::ExpectPrimary:
             case K::ExpectSecondary:

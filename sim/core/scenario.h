@@ -31,6 +31,8 @@ struct Event {
         Run,              // frames run for `number` ms
         Frames,           // `number` frames run
         ExpectText,       // the last frame drew `text`
+        ExpectTextOn,     // the last frame drew the message for cycling on, as the rules word it
+        ExpectTextOff,    // and for cycling off
         ExpectNoText,     // the last frame drew nothing
         ExpectPrimary,    // the car's custom primary color is `color`
         ExpectSecondary,  // and its secondary

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/format.h"
+#include "plugin_rules.h"
 
 namespace sim {
 
@@ -125,6 +126,17 @@ const std::vector<Command>& scenarioCommands() {
          {"expect", "text", kText},
          "expect text \"vehicle color changing: on\"",
          "the last frame drew this text"},
+        {K::ExpectTextOn,
+         {"expect", "text", "on"},
+         "expect text on",
+         std::string("the last frame drew the message for cycling on, as testing/plugin_rules.h "
+                     "words it (`") +
+             rules::kTextOn + "`)"},
+        {K::ExpectTextOff,
+         {"expect", "text", "off"},
+         "expect text off",
+         std::string("the last frame drew the message for cycling off (`") + rules::kTextOff +
+             "`)"},
         {K::ExpectNoText,
          {"expect", "no", "text"},
          "expect no text",
@@ -443,9 +455,18 @@ Event readEvent(const std::string& file, int line, const std::string& text) {
             }
             in.fail("unknown command '" + shown(w) + "' (" + commands + ")");
         } else {
-            std::vector<std::string> expected;
+            std::vector<std::string> runs, expected;
             for (const Command* form : forms) {
-                addOnce(expected, fixedRun(*form, at));
+                addOnce(runs, fixedRun(*form, at));
+            }
+            // "text on" goes without saying where "text" is named.
+            for (const std::string& run : runs) {
+                const bool longer =
+                    std::any_of(runs.begin(), runs.end(),
+                                [&](const std::string& r) { return run.rfind(r + " ", 0) == 0; });
+                if (!longer) {
+                    expected.push_back(run);
+                }
             }
             in.fail(w.empty() ? "missing " + eitherOf(expected)
                               : "expected " + eitherOf(expected) + ", not '" + shown(w) + "'");

@@ -49,8 +49,8 @@ TEST(ScenarioGenerator, EverySeedGivesAScenarioOfItsLength) {
         EXPECT_EQ(kinds.count(kind), 1u)
             << "no generated scenario has event kind " << static_cast<int>(kind);
     }
-    for (K kind : {K::ExpectText, K::ExpectNoText, K::ExpectPrimary, K::ExpectSecondary,
-                   K::ExpectRepaints, K::ExpectMessages}) {
+    for (K kind : {K::ExpectText, K::ExpectTextOn, K::ExpectTextOff, K::ExpectNoText,
+                   K::ExpectPrimary, K::ExpectSecondary, K::ExpectRepaints, K::ExpectMessages}) {
         EXPECT_EQ(kinds.count(kind), 0u)
             << "a generated scenario holds an expectation of kind " << static_cast<int>(kind);
     }
