@@ -5,6 +5,7 @@
 #include "color/color_cycle.h"
 #include "color/color_random.h"
 
+#include "plugin_rules.h"
 #include "plugin_test.h"
 
 namespace {
@@ -52,6 +53,10 @@ std::vector<T> concat(std::vector<T> a, const std::vector<T>& b) {
     return a;
 }
 
+// The debounce and the message's window, 600 and 2500 ms by the tests' rules.
+constexpr Tick kDebounce = rules::kDebounceMs;
+constexpr Tick kWindow = rules::kMessageMs;
+
 using Names = std::vector<std::string>;
 const Names kKeyRead = {"GetTickCount", "GetAsyncKeyState"};  // the draw's tick, then F12
 const Names kFocus = {"GetForegroundWindow", "GetWindowThreadProcessId", "GetCurrentProcessId"};
@@ -69,13 +74,13 @@ TEST_F(FrameLoopTest, AToggleTakesEffectFromTheNextFrame) {
         hash::SET_PRIMARY,           hash::IS_PRIMARY_CUSTOM,
         hash::SET_SECONDARY};
     EXPECT_EQ(frameAt(10016, false), concat(kTextBlock, repaint));
-    EXPECT_EQ(fake::host().calls[8].text, "vehicle color changing: on");
+    EXPECT_EQ(fake::host().calls[8].text, rules::kTextOn);
 
     // Switching off: that frame still cycles; the next shows "off" and paints nothing.
     EXPECT_EQ(frameAt(11000, true), concat(kTextBlock, repaint));
     EXPECT_FALSE(gPlugin.colorCyclingEnabled);
     EXPECT_EQ(frameAt(11016, false), kTextBlock);
-    EXPECT_EQ(fake::host().calls[8].text, "vehicle color changing: off");
+    EXPECT_EQ(fake::host().calls[8].text, rules::kTextOff);
     EXPECT_TRUE(frameAt(13500, false).empty()) << "off, window closed: the frame calls nothing";
 }
 
@@ -94,15 +99,15 @@ TEST_F(FrameLoopTest, ReadsOnlyF12AndOnlyItsDownBit) {
     }
 }
 
-TEST_F(FrameLoopTest, DebounceIsStrictlyMoreThan600msAcrossTheWrap) {
+TEST_F(FrameLoopTest, DebounceIsStrictlyMoreThanItsSpanAcrossTheWrap) {
     // The first press at each base is accepted; then 600 ms later is ignored and 601 ms is not.
-    const Tick bases[] = {1000, 0xFFFFFFFFu - 600, 0xFFFFFFFFu - 300, 0xFFFFFFFFu};
+    const Tick bases[] = {1000, 0xFFFFFFFFu - kDebounce, 0xFFFFFFFFu - kDebounce / 2, 0xFFFFFFFFu};
     for (Tick base : bases) {
         SetUp();
         ASSERT_TRUE(pressAt(base)) << "base " << base;
         EXPECT_FALSE(pressAt(base + 1)) << "base " << base;
-        EXPECT_FALSE(pressAt(base + 600)) << "base " << base;
-        EXPECT_TRUE(pressAt(base + 601)) << "base " << base;
+        EXPECT_FALSE(pressAt(base + kDebounce)) << "base " << base;
+        EXPECT_TRUE(pressAt(base + kDebounce + 1)) << "base " << base;
     }
 }
 
@@ -112,16 +117,16 @@ TEST_F(FrameLoopTest, AnAcceptedPressReadsTheTickThreeTimes) {
     frameAt(1000, true);  // draw reads 1000; the press reads 1001, 1002; the message 1003
     EXPECT_TRUE(gPlugin.colorCyclingEnabled);
     EXPECT_EQ(gPlugin.lastToggle, 1002u) << "lastToggle takes the second read";
-    EXPECT_EQ(gPlugin.statusDeadline, 1003u + 2500u) << "the window starts at the message's read";
+    EXPECT_EQ(gPlugin.statusDeadline, 1003u + kWindow) << "the window starts at the message's read";
     EXPECT_EQ(fake::host().tickReads, 4);
 }
 
-TEST_F(FrameLoopTest, AtLoadAPressNeedsTheTickPast600) {
-    EXPECT_FALSE(pressAt(600));
-    EXPECT_TRUE(pressAt(601));
+TEST_F(FrameLoopTest, AtLoadAPressNeedsTheTickPastTheDebounce) {
+    EXPECT_FALSE(pressAt(kDebounce));
+    EXPECT_TRUE(pressAt(kDebounce + 1));
 }
 
-TEST_F(FrameLoopTest, AHeldKeyTogglesAgainEvery601ms) {
+TEST_F(FrameLoopTest, AHeldKeyTogglesAgainJustPastEachDebounce) {
     int toggles = 0;
     std::vector<Tick> at;
     for (Tick tick = 1000; tick <= 3000; tick += 1) {
@@ -130,9 +135,13 @@ TEST_F(FrameLoopTest, AHeldKeyTogglesAgainEvery601ms) {
             at.push_back(tick);
         }
     }
-    EXPECT_EQ(at, (std::vector<Tick>{1000, 1601, 2202, 2803}));
-    EXPECT_FALSE(gPlugin.colorCyclingEnabled);
-    EXPECT_EQ(gPlugin.statusText, "vehicle color changing: off");
+    std::vector<Tick> expected;  // 1000, 1601, 2202, 2803 with a debounce of 600 ms
+    for (Tick tick = 1000; tick <= 3000; tick += kDebounce + 1) {
+        expected.push_back(tick);
+    }
+    EXPECT_EQ(at, expected);
+    EXPECT_EQ(gPlugin.colorCyclingEnabled, expected.size() % 2 == 1);
+    EXPECT_EQ(gPlugin.statusText, expected.size() % 2 == 1 ? rules::kTextOn : rules::kTextOff);
 }
 
 TEST_F(FrameLoopTest, SwitchingOffAndOnContinuesTheColorSequence) {
@@ -204,10 +213,10 @@ TEST_F(FrameLoopTest, APressWithTheGameNotInFrontChangesNothing) {
         ASSERT_TRUE(pressAt(1000));  // on
         ASSERT_TRUE(pressAt(2000));  // off; its message window closes at 4500
         inFront(c.window, c.process);
-        EXPECT_EQ(systemCallsAt(5000, true), c.calls) << c.name;
+        EXPECT_EQ(systemCallsAt(2000 + kWindow + 500, true), c.calls) << c.name;
         EXPECT_FALSE(gPlugin.colorCyclingEnabled) << c.name;
         EXPECT_EQ(gPlugin.lastToggle, 2000u) << c.name;
-        EXPECT_EQ(gPlugin.statusDeadline, 4500u) << c.name << ": a message was set";
+        EXPECT_EQ(gPlugin.statusDeadline, 2000 + kWindow) << c.name << ": a message was set";
         EXPECT_TRUE(fake::host().calls.empty()) << c.name;
     }
 }
@@ -215,11 +224,12 @@ TEST_F(FrameLoopTest, APressWithTheGameNotInFrontChangesNothing) {
 TEST_F(FrameLoopTest, BackInFrontTheFirstPressCountsFromTheLastAcceptedOne) {
     ASSERT_TRUE(pressAt(1000));
     inFront(fake::kOtherWindow, fake::kOtherProcess);
-    for (Tick tick = 1400; tick <= 1800; tick += 16) {
+    for (Tick tick = 1400; tick <= 1000 + kDebounce + 200; tick += 16) {
         EXPECT_FALSE(pressAt(tick)) << "held in the background, tick " << tick;
     }
     inFront(fake::kGameWindow, fake::kGameProcess);
-    EXPECT_TRUE(pressAt(1820)) << "820 ms after the last accepted press; ignored ones do not count";
+    EXPECT_TRUE(pressAt(1000 + kDebounce + 220))
+        << "220 ms past the debounce of the last accepted press; ignored ones do not count";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "plugin_rules.h"
 #include "plugin_test.h"
 
 namespace {
@@ -23,51 +24,63 @@ protected:
 };
 
 TEST_F(StatusTextTest, DrawsTheTenCallsWithTheirArguments) {
-    setAt(1000, "vehicle color changing: on");
+    setAt(1000, rules::kTextOn);
     ASSERT_TRUE(drawnAt(1000));
 
-    // A text goes by what it points to: any address that is not null will do here.
+    // The style as the tests' rules give it. A text goes by what it points to: any address that
+    // is not null will do here.
+    using namespace rules;
     constexpr NativeSlot kSomeText = 1;
     const std::vector<fake::Call> expected = {
-        {hash::SET_TEXT_FONT, {0}, ""},
-        {hash::SET_TEXT_SCALE, {0x3F0CCCCD, 0x3F0CCCCD}, ""},
-        {hash::SET_TEXT_COLOUR, {255, 255, 255, 255}, ""},
-        {hash::SET_TEXT_WRAP, {0x00000000, 0x3F800000}, ""},
-        {hash::SET_TEXT_CENTRE, {1}, ""},
-        {hash::SET_TEXT_DROPSHADOW, {0, 0, 0, 0, 0}, ""},
-        {hash::SET_TEXT_EDGE, {1, 0, 0, 0, 255}, ""},
+        {hash::SET_TEXT_FONT, {toSlot(kFont)}, ""},
+        {hash::SET_TEXT_SCALE, {toSlot(kScale), toSlot(kScale)}, ""},
+        {hash::SET_TEXT_COLOUR,
+         {toSlot(kColour[0]), toSlot(kColour[1]), toSlot(kColour[2]), toSlot(kColour[3])},
+         ""},
+        {hash::SET_TEXT_WRAP, {toSlot(kWrap[0]), toSlot(kWrap[1])}, ""},
+        {hash::SET_TEXT_CENTRE, {toSlot(kCentre)}, ""},
+        {hash::SET_TEXT_DROPSHADOW,
+         {toSlot(kDropShadow[0]), toSlot(kDropShadow[1]), toSlot(kDropShadow[2]),
+          toSlot(kDropShadow[3]), toSlot(kDropShadow[4])},
+         ""},
+        {hash::SET_TEXT_EDGE,
+         {toSlot(kEdge[0]), toSlot(kEdge[1]), toSlot(kEdge[2]), toSlot(kEdge[3]), toSlot(kEdge[4])},
+         ""},
         {hash::BEGIN_TEXT, {kSomeText}, "STRING"},
-        {hash::ADD_TEXT_COMPONENT, {kSomeText}, "vehicle color changing: on"},
-        {hash::END_TEXT, {0x3F000000, 0x3F000000, 0}, ""},
+        {hash::ADD_TEXT_COMPONENT, {kSomeText}, kTextOn},
+        {hash::END_TEXT, {toSlot(kPosition[0]), toSlot(kPosition[1]), toSlot(0)}, ""},
     };
     EXPECT_EQ(fake::host().calls, expected);
 }
 
-TEST_F(StatusTextTest, WindowCoversExactly2500TicksAcrossTheWrap) {
-    const Tick sets[] = {1000, 0xFFFFFFFFu - 2499, 0xFFFFFFFFu - 1000, 0xFFFFFFFFu, 0};
+// The message's window, 2500 ms by the tests' rules.
+constexpr Tick kWindow = rules::kMessageMs;
+
+TEST_F(StatusTextTest, WindowCoversExactlyItsLengthAcrossTheWrap) {
+    const Tick sets[] = {1000, 0xFFFFFFFFu - (kWindow - 1), 0xFFFFFFFFu - 1000, 0xFFFFFFFFu, 0};
     for (Tick t : sets) {
         SetUp();
         setAt(t, "x");
-        for (Tick offset : {0u, 1u, 1000u, 2498u, 2499u}) {
+        for (Tick offset : {0u, 1u, kWindow / 2, kWindow - 2, kWindow - 1}) {
             EXPECT_TRUE(drawnAt(t + offset)) << "set at " << t << ", offset " << offset;
         }
-        EXPECT_FALSE(drawnAt(t + 2500)) << "set at " << t;
+        EXPECT_FALSE(drawnAt(t + kWindow)) << "set at " << t;
         // Closed for good: a tick back inside the window (as after a full turn) does not reopen it.
         EXPECT_FALSE(drawnAt(t + 100)) << "set at " << t;
     }
 }
 
-TEST_F(StatusTextTest, EndsAt2500ToTheTickAwayFromTheWrap) {
+TEST_F(StatusTextTest, EndsAtItsLengthToTheTickAwayFromTheWrap) {
     setAt(5000, "x");
-    EXPECT_TRUE(drawnAt(7499));
-    EXPECT_FALSE(drawnAt(7500));
+    EXPECT_TRUE(drawnAt(5000 + kWindow - 1));
+    EXPECT_FALSE(drawnAt(5000 + kWindow));
     SetUp();
     setAt(5000, "x");
     EXPECT_FALSE(drawnAt(0xFFFFFFFFu)) << "far past the deadline";
 }
 
 TEST_F(StatusTextTest, NothingIsDrawnAtLoadWhateverTheTick) {
-    for (Tick tick : {0u, 1u, 2499u, 0xFFFFFFFFu - 2499, 0xFFFFFFFFu}) {
+    for (Tick tick : {0u, 1u, kWindow - 1, 0xFFFFFFFFu - (kWindow - 1), 0xFFFFFFFFu}) {
         EXPECT_FALSE(drawnAt(tick)) << "tick " << tick;
     }
 }
@@ -83,8 +96,8 @@ TEST_F(StatusTextTest, NewTextReplacesTheOldAndRestartsTheWindow) {
     setAt(3000, "second");
     ASSERT_TRUE(drawnAt(3001));
     EXPECT_EQ(fake::host().calls[8].text, "second");
-    EXPECT_TRUE(drawnAt(5499));
-    EXPECT_FALSE(drawnAt(5500));
+    EXPECT_TRUE(drawnAt(3000 + kWindow - 1));
+    EXPECT_FALSE(drawnAt(3000 + kWindow));
 }
 
 TEST_F(StatusTextTest, KeepsItsOwnCopyOfTheText) {
