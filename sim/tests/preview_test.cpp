@@ -14,6 +14,7 @@
 #include "core/screen.h"
 #include "interval_oracle.h"
 #include "native_hashes.h"
+#include "plugin_rules.h"
 
 namespace {
 
@@ -228,7 +229,8 @@ TEST(SimPreview, TheBandsPartWhereTheIntervalBecomesZero) {
     const float limit = check::everyFrameSpeed();
     EXPECT_EQ(check::expectedInterval(limit), 0);
     EXPECT_EQ(check::expectedInterval(std::nextafter(limit, 0.0f)), 1);
-    EXPECT_NEAR(limit, (900.0 / 145) * (900.0 / 145), 1e-5);
+    const double root = rules::kRestIntervalMs / rules::kSpeedFactor;  // 900 / 145
+    EXPECT_NEAR(limit, root * root, 1e-5);
 
     const std::string below = sim::formatFloat(std::nextafter(limit, 0.0f));
     const Played run("enter vehicle\nspeed " + below + "\nframes 3\nspeed " +
