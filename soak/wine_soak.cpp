@@ -15,6 +15,7 @@
 #include "frame_check.h"
 #include "live_blocks.h"
 #include "mixed_drive.h"
+#include "plugin_rules.h"
 #include "win/import_patch.h"
 #include "win/module_host.h"
 
@@ -299,7 +300,7 @@ int soakRun(const std::string& path, std::uint64_t frames) {
 
 // What a fresh load shows first: the message of the first F12, and the first colour its random
 // source gives from the seed it starts with.
-constexpr char kFirstText[] = "vehicle color changing: on";
+constexpr const char* kFirstText = rules::kTextOn;
 constexpr int kFirstColor[3] = {214, 107, 41};
 
 // A short drive after each load: F12 on, a repaint in a car at rest, F12 off again.

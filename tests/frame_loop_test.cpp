@@ -81,7 +81,8 @@ TEST_F(FrameLoopTest, AToggleTakesEffectFromTheNextFrame) {
     EXPECT_FALSE(gPlugin.colorCyclingEnabled);
     EXPECT_EQ(frameAt(11016, false), kTextBlock);
     EXPECT_EQ(fake::host().calls[8].text, rules::kTextOff);
-    EXPECT_TRUE(frameAt(13500, false).empty()) << "off, window closed: the frame calls nothing";
+    EXPECT_TRUE(frameAt(11000 + kWindow, false).empty())
+        << "off, window closed: the frame calls nothing";
 }
 
 TEST_F(FrameLoopTest, ReadsOnlyF12AndOnlyItsDownBit) {
