@@ -15,6 +15,8 @@ vcc_preview_options_help() {
   --host HOST_EXE  the simulator's Windows host (build/mingw-cross/vcc_sim_host.exe)
   --module MODULE  the module the host plays (build/mingw-cross/VehicleColorCycle.asi)
   -h, --help       print this and exit
+An output may be neither an input nor another output; a missing folder for it is made only
+under build/.
 OPTIONS
 }
 

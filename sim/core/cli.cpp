@@ -32,6 +32,7 @@ const char kOptions[] =
     "                   world with the plug-in loaded afresh; stop at the first that fails\n"
     "  --log-dir OUT    with --batch: write each call log to OUT/NAME.log (OUT made if missing)\n"
     "  -h, --help       print this\n"
+    "An output may be neither an input nor another output, and its folder must be there.\n"
     "Exit code: 0; 1 when a run fails; 2 for a bad command line or scenario.\n";
 
 // The usage: the Windows host is given the module to play, the native build has it linked in.
