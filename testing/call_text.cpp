@@ -71,7 +71,10 @@ std::string quoted(const char* text) {
             out += '\\';
             out += *c;
         } else if (byte < 0x20 || byte >= 0x7F) {
-            out += "\\x" + hexText(byte).substr(2);
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
         } else {
             out += *c;
         }

@@ -35,7 +35,8 @@ std::string answerText(NativeHash hash, NativeSlot result);
 std::string floatText(float value);
 std::string hexText(unsigned long long value);
 
-// A text in double quotes, with quotes, backslashes and bytes outside printable ASCII escaped.
+// A text in double quotes, with quotes and backslashes escaped, and bytes outside printable ASCII
+// as \xHH.
 std::string quoted(const char* text);
 
 }  // namespace natives
