@@ -8,6 +8,9 @@ src=$1 version=$2 work=$3
 notes=$src/scripts/release-notes release_check=$src/scripts/release-check
 fixture=$src/tests/release/CHANGELOG.md
 mkdir -p "$work"
+# What the notes read from a GitHub job, which sets both in every step: each case below sets them
+# itself, or has none.
+unset GITHUB_SERVER_URL GITHUB_REPOSITORY
 failed=0
 bad() { echo "$*" >&2; failed=1; }
 
@@ -34,7 +37,7 @@ usage_names() {
 
 # The section's lines exactly, up to the part every release's notes share.
 section() { sed '/^### Checking the download$/,$d' <<<"$1"; }
-out=$(env -u GITHUB_SERVER_URL "$notes" 1.1.0 "" "$fixture") || bad "no notes for 1.1.0"
+out=$("$notes" 1.1.0 "" "$fixture") || bad "no notes for 1.1.0"
 # shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
 expected='### Added
 
