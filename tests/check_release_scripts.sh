@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release scripts: scripts/release-notes takes exactly the version's section of a changelog in
-# Keep a Changelog's layout and gives the three checks of the download, and scripts/release-check
-# lets only the tag "v" + project(VERSION) by.
+# Keep a Changelog's layout and gives the checks of the download (the attestation's only when one
+# was made), and scripts/release-check lets only the tag "v" + project(VERSION) by.
 # Usage: check_release_scripts.sh SOURCE_DIR PROJECT_VERSION WORK_DIR
 set -u
 src=$1 version=$2 work=$3
@@ -37,7 +37,7 @@ usage_names() {
 
 # The section's lines exactly, up to the part every release's notes share.
 section() { sed '/^### Checking the download$/,$d' <<<"$1"; }
-out=$("$notes" 1.1.0 "" "$fixture") || bad "no notes for 1.1.0"
+out=$("$notes" --attested 1.1.0 "" "$fixture") || bad "no notes for 1.1.0"
 # shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
 expected='### Added
 
@@ -53,14 +53,23 @@ expected='### Added
 for line in 'git clone --branch v1.1.0 <this repository> VehicleColorCycle' \
     'VehicleColorCycle/scripts/package' '`SHA256SUMS` holds the SHA-256 of `VehicleColorCycle-1.1.0-win64.zip`.' \
     '`sha256sum -c SHA256SUMS` prints `VehicleColorCycle-1.1.0-win64.zip: OK`' \
-    'gh attestation verify VehicleColorCycle-1.1.0-win64.zip --repo OWNER/NAME'; do
+    'Three checks of' 'gh attestation verify VehicleColorCycle-1.1.0-win64.zip --repo OWNER/NAME'; do
     grep -qF -- "$line" <<<"$out" || bad "the notes of 1.1.0 lack [$line]"
+done
+# Without an attestation (a private repository's release) the notes promise none, and keep the
+# other two checks.
+out=$("$notes" 1.1.0 "" "$fixture") || bad "no notes for 1.1.0 without an attestation"
+! grep -qi attest <<<"$out" || bad "the notes of 1.1.0 without an attestation mention one: [$(grep -i attest <<<"$out")]"
+# shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
+for line in 'Two checks of' 'git clone --branch v1.1.0 <this repository> VehicleColorCycle' \
+    '`sha256sum -c SHA256SUMS` prints `VehicleColorCycle-1.1.0-win64.zip: OK`'; do
+    grep -qF -- "$line" <<<"$out" || bad "the notes of 1.1.0 without an attestation lack [$line]"
 done
 
 # The last section stops before the link references; a zip's SHA-256 and the repository appear.
 zip=$work/VehicleColorCycle-1.0.0-win64.zip
 printf 'not really a zip' >"$zip"
-out=$(GITHUB_SERVER_URL=https://forge.invalid GITHUB_REPOSITORY=someone/vcc "$notes" 1.0.0 "$zip" "$fixture") \
+out=$(GITHUB_SERVER_URL=https://forge.invalid GITHUB_REPOSITORY=someone/vcc "$notes" --attested 1.0.0 "$zip" "$fixture") \
     || bad "no notes for 1.0.0"
 [ "$(section "$out")" = $'### Added\n\n- The first release.' ] || bad "the notes of 1.0.0 begin [$(section "$out")]"
 for line in "\`VehicleColorCycle-1.0.0-win64.zip\` has the SHA-256 \`$(sha256sum <"$zip" | cut -d' ' -f1)\`" \
@@ -69,7 +78,7 @@ for line in "\`VehicleColorCycle-1.0.0-win64.zip\` has the SHA-256 \`$(sha256sum
     grep -qF -- "$line" <<<"$out" || bad "the notes of 1.0.0 lack [$line]"
 done
 # A repository name the workflow gives in another form is not written into the commands.
-out=$(GITHUB_SERVER_URL='https://forge.invalid/x y' GITHUB_REPOSITORY='someone/vcc; echo' "$notes" 1.0.0 "" "$fixture")
+out=$(GITHUB_SERVER_URL='https://forge.invalid/x y' GITHUB_REPOSITORY='someone/vcc; echo' "$notes" --attested 1.0.0 "" "$fixture")
 for line in 'git clone --branch v1.0.0 <this repository> VehicleColorCycle' '--repo OWNER/NAME'; do
     grep -qF -- "$line" <<<"$out" || bad "with an odd repository name, the notes of 1.0.0 lack [$line]"
 done
@@ -106,6 +115,8 @@ for script in "$notes" "$release_check"; do
     usage_refused "$script" 1 2 3 4
 done
 usage_refused "$notes" "1.1.0;x" "" "$fixture"
+usage_refused "$notes" --attested
+usage_refused "$notes" --attested --attested 1.1.0
 usage_refused "$release_check" "" "$fixture"
 
 # The tag against the version CMake read from project(VERSION).
