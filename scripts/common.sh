@@ -135,19 +135,34 @@ vcc_install_packages() {
             || vcc_die "missing packages (${missing[*]}) and neither root nor sudo to install them; install them with apt-get as root"
         sudo=(sudo)
     fi
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -q >/dev/null || vcc_die "apt-get update failed"
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null \
-        || vcc_die "apt-get install ${missing[*]} failed"
+    # apt-get's progress is long and says little; it goes to a log, shown when apt-get fails.
+    local log=$VCC_BUILD/apt-get.log
+    vcc_make_dir "$VCC_BUILD"
+    : >"$log" || vcc_die "cannot write $log"
+    echo "Installing ${#missing[@]} Debian packages with apt-get${sudo:+ (through sudo)}, which the build and the tests need:"
+    echo "  ${missing[*]}"
+    echo "On a fresh machine this takes a few minutes; apt-get's output goes to $log."
+    echo "apt-get update: reading the package lists..."
+    "${sudo[@]}" apt-get update -q >>"$log" 2>&1 \
+        || { tail -n 30 "$log" >&2; vcc_die "apt-get update failed (above, the end of $log)"; }
+    echo "apt-get install: downloading and installing ${#missing[@]} packages and what they need..."
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >>"$log" 2>&1 \
+        || { tail -n 30 "$log" >&2; vcc_die "apt-get install failed (above, the end of $log)"; }
+    echo "Installed."
 }
 
 # Configures and builds the tree of one preset (build/PRESET); TARGET... builds only those.
+# CMake's configure output goes to build/PRESET.configure.log, and to stderr when it fails.
 vcc_preset() {
     local preset=$1
     shift
-    local targets=()
+    local targets=() log=$VCC_BUILD/$preset.configure.log
     [ $# -eq 0 ] || targets=(--target "$@")
-    (cd "$VCC_ROOT" && cmake --preset "$preset" >/dev/null) || vcc_die "configuring the $preset tree failed"
+    vcc_make_dir "$VCC_BUILD"
+    if ! (cd "$VCC_ROOT" && cmake --preset "$preset") >"$log" 2>&1; then
+        cat "$log" >&2
+        vcc_die "configuring the $preset tree failed (CMake's output above, also in $log)"
+    fi
     (cd "$VCC_ROOT" && cmake --build --preset "$preset" "${targets[@]}") || vcc_die "building the $preset tree failed"
 }
 

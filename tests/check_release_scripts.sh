@@ -68,11 +68,15 @@ done
 
 # The last section stops before the link references; a zip's SHA-256 and the repository appear.
 zip=$work/VehicleColorCycle-1.0.0-win64.zip
-printf 'not really a zip' >"$zip"
+mkdir -p "$work/zip"
+printf 'not really a module' >"$work/zip/VehicleColorCycle.asi"
+rm -f "$zip"
+(cd "$work/zip" && zip -q "$zip" VehicleColorCycle.asi) || bad "cannot make a zip to give the notes"
 out=$(GITHUB_SERVER_URL=https://forge.invalid GITHUB_REPOSITORY=someone/vcc "$notes" --attested 1.0.0 "$zip" "$fixture") \
     || bad "no notes for 1.0.0"
 [ "$(section "$out")" = $'### Added\n\n- The first release.' ] || bad "the notes of 1.0.0 begin [$(section "$out")]"
 for line in "\`VehicleColorCycle-1.0.0-win64.zip\` has the SHA-256 \`$(sha256sum <"$zip" | cut -d' ' -f1)\`" \
+    "the \`VehicleColorCycle.asi\` in it \`$(sha256sum <"$work/zip/VehicleColorCycle.asi" | cut -d' ' -f1)\`" \
     'git clone --branch v1.0.0 https://forge.invalid/someone/vcc.git VehicleColorCycle' \
     'gh attestation verify VehicleColorCycle-1.0.0-win64.zip --repo someone/vcc'; do
     grep -qF -- "$line" <<<"$out" || bad "the notes of 1.0.0 lack [$line]"
@@ -93,6 +97,9 @@ refused "release notes: the section of Unreleased in $fixture is empty" "$notes"
 # Files named on the command line that are not there.
 usage_names "no changelog at $work/absent.md" "$notes" 1.1.0 "" "$work/absent.md"
 usage_names "no zip at $work/absent.zip" "$notes" 1.1.0 "$work/absent.zip" "$fixture"
+# A zip without the module cannot give its SHA-256.
+printf 'not really a zip' >"$work/other.zip"
+refused "release notes: $work/other.zip holds no VehicleColorCycle.asi" "$notes" 1.1.0 "$work/other.zip" "$fixture"
 
 # Usage: --help on stdout, and a bad command line refused in one line with exit code 2.
 usage_refused() {
