@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr DWORD kRestIntervalMs = 450;  // the plug-in's is 900
+constexpr DWORD kRestIntervalMs = 450;  // half the plug-in's, as at every speed below
 constexpr DWORD kDebounceMs = 600;
 constexpr DWORD kMessageMs = 2500;
 
