@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -585,17 +586,16 @@ constexpr double kPxPerShadowStep = kScreenHeight / 1080;
 // The game's fonts by number, each with the nearest faces a browser may have.
 struct Face {
     int font;
-    const char* name;
     const char* family;
     const char* more;  // further attributes
 };
 constexpr Face kFaces[] = {
-    {0, "Chalet London", "Arial, Helvetica, DejaVu Sans, sans-serif", ""},
-    {1, "House Script", "Brush Script MT, URW Chancery L, cursive", " font-style=\"italic\""},
-    {2, "Monospace", "DejaVu Sans Mono, Consolas, monospace", ""},
-    {4, "Chalet Comprime Cologne", "Arial Narrow, DejaVu Sans Condensed, sans-serif",
-     " font-stretch=\"condensed\""},
-    {7, "Pricedown", "Impact, DejaVu Sans, sans-serif", " font-weight=\"bold\""},
+    {0, "Arial, Helvetica, DejaVu Sans, sans-serif", ""},                       // Chalet London
+    {1, "Brush Script MT, URW Chancery L, cursive", " font-style=\"italic\""},  // House Script
+    {2, "DejaVu Sans Mono, Consolas, monospace", ""},                           // Monospace
+    {4, "Arial Narrow, DejaVu Sans Condensed, sans-serif",
+     " font-stretch=\"condensed\""},                                  // Chalet Comprime Cologne
+    {7, "Impact, DejaVu Sans, sans-serif", " font-weight=\"bold\""},  // Pricedown
 };
 
 // A number as an attribute takes it: at most two decimals, none trailing.
@@ -665,8 +665,14 @@ TextDrawing drawText(const DrawnText& t) {
         }
     }
     if (face->font != st.font) {
-        out.notes.push_back("has no font " + std::to_string(st.font) +
-                            " (the game's are 0, 1, 2, 4 and 7): drawn in font 0's face");
+        std::string fonts;
+        const std::size_t count = std::size(kFaces);
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* before = i == 0 ? "" : (i + 1 < count ? ", " : " and ");
+            fonts += before + std::to_string(kFaces[i].font);
+        }
+        out.notes.push_back("has no font " + std::to_string(st.font) + " (the game's are " + fonts +
+                            "): drawn in font " + std::to_string(kFaces[0].font) + "'s face");
     }
     if (!(std::isfinite(st.size) && st.size > 0) || !std::isfinite(t.x) || !std::isfinite(t.y)) {
         out.notes.push_back("cannot draw a text of size " + formatFloat(st.size) + " at " +
