@@ -5,7 +5,7 @@
 # place and size, repaints 460 ms apart (10 ms frames), and a mark against the plug-in's rule on
 # every repaint after the first.
 # Usage: restyled_check.sh OUT_DIR SCENARIO WINE_RUN HOST_EXE MODULE
-set -u
+set -uo pipefail
 out=$1 scenario=$2 wine_run=$3 host=$4 module=$5
 mkdir -p "$out"
 timeline=$out/restyled.timeline screen=$out/restyled.screen.svg picture=$out/restyled.svg
