@@ -4,6 +4,8 @@
 # mark against the plug-in's rule in it.
 # Usage: native_vs_wine.sh VCC_SIM WINE_RUN HOST_EXE MODULE SCENARIO OUT_DIR
 set -u
+# shellcheck source=SCRIPTDIR/timeline_marks.sh
+source "$(dirname "$0")/timeline_marks.sh"
 sim=$1 wine_run=$2 host=$3 module=$4 scenario=$5 out=$6
 name=$(basename "$scenario" .scn)
 mkdir -p "$out"
@@ -26,11 +28,5 @@ for kind in log timeline; do
     fi
 done
 # The plug-in keeps its own rule, and draws nothing the pictures cannot draw.
-if grep -qE '!!|  the picture (cannot|has no)' "$n.timeline"; then
-    {
-        echo "e2e $name: the timeline marks the plug-in against its own rule, or what it drew:"
-        grep -m3 -E '!!|  the picture (cannot|has no)' "$n.timeline"
-    } >&2
-    exit 1
-fi
+no_marks "e2e $name" "$n.timeline" || exit 1
 echo "e2e $name: native and Wine agree: $(wc -l <"$n.log") log lines, $(grep -c '^frame ' "$n.log") frames"

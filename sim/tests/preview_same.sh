@@ -6,6 +6,8 @@
 # Usage: preview_same.sh OUT_DIR DOCS_PREVIEW FOCUS_SCENARIO PREVIEW_COMMAND...
 #   PREVIEW_COMMAND: scripts/preview with the programs it is to play (--sim, --host, --module)
 set -u
+# shellcheck source=SCRIPTDIR/timeline_marks.sh
+source "$(dirname "$0")/timeline_marks.sh"
 out=$1 docs=$2 focus_scenario=$3
 shift 3
 preview=("$@")
@@ -31,11 +33,7 @@ for drive in default focus; do
     grep -q '</svg>' "$out/$drive.wine.svg" || { echo "no picture written for the $drive drive" >&2; exit 1; }
     lines+="${lines:+, }$drive $(wc -l <"$out/$drive.wine.timeline")"
 done
-if grep -qE '!!|  the picture (cannot|has no)' "$out/default.wine.timeline" "$out/focus.wine.timeline"; then
-    echo "the timeline marks the plug-in against its own rule, or what it drew:" >&2
-    grep -m3 -E '!!|  the picture (cannot|has no)' "$out/default.wine.timeline" "$out/focus.wine.timeline" >&2
-    exit 1
-fi
+no_marks "the drives" "$out/default.wine.timeline" "$out/focus.wine.timeline" || exit 1
 grep -q 'game not in front: ignored' "$out/focus.wine.timeline" \
     || { echo "the focus drive's timeline shows no ignored press" >&2; exit 1; }
 cmp -s "$docs" "$out/default.wine.svg" || { echo "$docs is not what the default drive draws now: copy build/preview.svg there after ./run" >&2; exit 1; }
