@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the commands say to a bad command line, case by case: the exit code and the one line on
 # stderr, with ./run and scripts/preview refusing before they install or build (the tools that
-# would are stand-ins here), an output over an input or into a missing folder among them. The
-# simulator's own programs are checked beside them, in sim/tests/.
+# would are stand-ins here), an output over an input or into a missing folder among them, and
+# scripts/fresh-machine refusing to run but as root. The simulator's own programs are checked
+# beside them, in sim/tests/.
 # Usage: check_usage_errors.sh WORK_DIR SOURCE_DIR STAND_IN_TOOLS
 #   STAND_IN_TOOLS: the script that makes the stand-ins (testing/stand_in_tools.sh)
 set -u
@@ -64,6 +65,13 @@ expect 2 "scripts/screen-shots: $work/screen-1.png is also a file this command r
     "$src/scripts/screen-shots" "$work/screen-1.png" "$work" 1
 [ ! -e "$outside/absent" ] || bad "a refused output made the folder $outside/absent"
 cmp -s "$scenario" <(printf 'frames 1\n') || bad "a refused output wrote over $scenario"
+
+# Not root: scripts/fresh-machine says so before it makes, mounts or installs anything.
+mkdir -p "$work/not-root"
+printf '#!/bin/sh\necho 1000\n' >"$work/not-root/id"
+chmod +x "$work/not-root/id"
+expect 1 "error: scripts/fresh-machine must run as root: debootstrap, chroot and mount need it (try: sudo scripts/fresh-machine)" \
+    env PATH="$work/not-root:$work/tools:$PATH" "$src/scripts/fresh-machine" --record
 
 [ "$failed" = 0 ] && echo "usage errors: each case refused as expected"
 exit "$failed"
