@@ -26,6 +26,8 @@ VCC_PACKAGES=(
     shellcheck clang-format-14 python3-yaml nodejs
     # The screen picture's test reads it as XML.
     libxml2-utils
+    # The reproducibility check builds the module again with Make, the tree's own being Ninja's.
+    make
 )
 
 # The command as it was started (./run, scripts/preview), for its messages and help.
