@@ -3,18 +3,17 @@
 
 #include <charconv>
 
+#include "call_text.h"
+
 namespace sim {
 
+// The call log's forms, so that a call reads the same in the log and in a failing check.
 std::string formatFloat(float value) {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    return natives::floatText(value);
 }
 
 std::string formatHex(unsigned long long value) {
-    char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
-    return "0x" + std::string(buffer, end);
+    return natives::hexText(value);
 }
 
 std::string formatFixed(double value, int decimals) {
