@@ -22,10 +22,6 @@ called=$work/called
 source "$(dirname "$0")/stand_in_tools.sh"
 make_stand_in_tools "$work/tools" "$called" || exit 1
 failed=0
-bad() {
-    echo "$*" >&2
-    failed=1
-}
 
 # Runs the command with ARGS; its output lands in $out and $err, its exit code in $status.
 run() {

@@ -33,3 +33,16 @@ stand_in_expect() {
     fi
     return "$result"
 }
+
+# For a script of cases: the caller sets work (the folder of make_stand_in_tools) and failed=0.
+# bad MESSAGE... says what is wrong on stderr and marks the run failed; expect STATUS LINE
+# COMMAND... runs one case as stand_in_expect does and marks the run failed if it differs.
+# shellcheck disable=SC2034 # failed is the caller's
+bad() {
+    echo "$*" >&2
+    failed=1
+}
+# shellcheck disable=SC2034 # failed is the caller's
+expect() {
+    stand_in_expect "$work" "$@" || failed=1
+}

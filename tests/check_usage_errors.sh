@@ -15,15 +15,6 @@ make_stand_in_tools "$work/tools" "$work/called" || exit 1
 mkdir -p "$work/folder" "$work/one"
 printf 'frames 1\n' >"$work/one/only.scn"
 failed=0
-bad() {
-    echo "$*" >&2
-    failed=1
-}
-
-# Runs COMMAND, which must exit with STATUS and print LINE alone on stderr, calling no stand-in.
-expect() {
-    stand_in_expect "$work" "$@" || failed=1
-}
 
 # A folder or a missing file as the scenario: the simulator's wording, before anything is built.
 for command in run scripts/preview; do

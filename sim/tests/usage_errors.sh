@@ -15,15 +15,6 @@ mkdir -p "$work/one"
 : >"$work/file"
 printf 'frames 1\n' >"$work/one/only.scn"
 failed=0
-bad() {
-    echo "$*" >&2
-    failed=1
-}
-
-# Runs COMMAND, which must exit with STATUS and print LINE alone on stderr, calling no stand-in.
-expect() {
-    stand_in_expect "$work" "$@" || failed=1
-}
 
 # An output over the scenario, two outputs in one file, or an output into a folder that is not
 # there: refused before anything is played (the simulator makes no folder for a file).
