@@ -6,7 +6,7 @@
 #include "native_hashes.h"
 #include "plugin/frame_loop.h"
 #include "recording_host.h"
-#include "state/plugin_state.h"
+#include "plugin/plugin_state.h"
 
 namespace bench {
 // Test names and failures name the kind rather than dump its bytes.

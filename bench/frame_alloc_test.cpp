@@ -8,7 +8,7 @@
 #include "null_kind.h"
 #include "plugin/frame_loop.h"
 #include "plugin_rules.h"
-#include "state/plugin_state.h"
+#include "plugin/plugin_state.h"
 
 namespace {
 

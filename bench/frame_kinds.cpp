@@ -9,7 +9,7 @@
 #include "native_hashes.h"
 #include "plugin/frame_loop.h"
 #include "plugin_rules.h"
-#include "state/plugin_state.h"
+#include "plugin/plugin_state.h"
 #include "status/status_text.h"
 
 namespace bench {

@@ -6,7 +6,7 @@
 
 #include "plugin/frame_loop.h"
 #include "plugin_rules.h"
-#include "state/plugin_state.h"
+#include "plugin/plugin_state.h"
 
 namespace check {
 

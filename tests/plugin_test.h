@@ -9,7 +9,7 @@
 #include "float_bits.h"
 #include "native_hashes.h"
 #include "recording_host.h"
-#include "state/plugin_state.h"
+#include "plugin/plugin_state.h"
 
 constexpr short kKeyDown = static_cast<short>(0x8000);
 

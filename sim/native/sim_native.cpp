@@ -8,7 +8,7 @@
 #include "host.h"
 #include "host/script_hook.h"
 #include "plugin/frame_loop.h"
-#include "state/plugin_state.h"
+#include "plugin/plugin_state.h"
 
 namespace {
 

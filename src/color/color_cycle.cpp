@@ -5,8 +5,8 @@
 
 #include "color/color_random.h"
 #include "host/native_call.h"
-#include "state/out_of_line.h"
-#include "state/plugin_state.h"
+#include "plugin/out_of_line.h"
+#include "plugin/plugin_state.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ Rgb drawColor(ColorRandom& random) {
 }
 
 // The interval has run out: note when, and repaint the vehicle the character is using, if any.
-VCC_OUT_OF_LINE void spendInterval(Ped ped) {
+VCC_OUT_OF_LINE void restartIntervalAndRepaint(Ped ped) {
     // The interval counts as spent from here, on foot too.
     gPlugin.lastColorChange = readTick();
 
@@ -54,7 +54,7 @@ VCC_OUT_OF_LINE void spendInterval(Ped ped) {
 }
 
 // Cycling is on: read the speed, and once the interval has run out, spend it.
-VCC_OUT_OF_LINE void stepWhileCycling() {
+VCC_OUT_OF_LINE void updateIntervalAndRepaintWhenDue() {
     const Ped ped = asInt(invokeNative(PLAYER_PED_ID));
     const float speed = asFloat(invokeNative(GET_ENTITY_SPEED, ped));
     gPlugin.colorInterval = colorIntervalForSpeed(speed);
@@ -63,7 +63,7 @@ VCC_OUT_OF_LINE void stepWhileCycling() {
     if (elapsed <= static_cast<Tick>(gPlugin.colorInterval)) {
         return;
     }
-    spendInterval(ped);
+    restartIntervalAndRepaint(ped);
 }
 
 }  // namespace
@@ -83,5 +83,5 @@ void stepColorCycle() {
     if (!gPlugin.colorCyclingEnabled) {
         return;
     }
-    stepWhileCycling();
+    updateIntervalAndRepaintWhenDue();
 }

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-#include "state/plugin_state.h"
+// One word of state, 1 before the first draw and never reseeded; PluginState holds the plug-in's.
+struct ColorRandom {
+    std::uint32_t state = 1;
+};
 
 // One draw: a value from 0 to 32767. Exactly this recurrence, whatever generator the platform
 // offers, so the colors are the same on every machine.

@@ -4,15 +4,15 @@
 #include "color/color_cycle.h"
 #include "host/script_hook.h"
 #include "host/system.h"
-#include "state/out_of_line.h"
-#include "state/plugin_state.h"
+#include "plugin/out_of_line.h"
+#include "plugin/plugin_state.h"
 #include "status/status_text.h"
 
 namespace {
 
 // The toggle key is down: unless the game is not in front or the last accepted press is too
 // recent, flip cycling and say so. An ignored press leaves everything as it was, the debounce too.
-VCC_OUT_OF_LINE void pollHeldKey() {
+VCC_OUT_OF_LINE void flipCyclingIfAccepted() {
     if (!gameWindowInFront()) {
         return;
     }
@@ -32,7 +32,7 @@ void pollToggleKey() {
     if (!isKeyDown(kToggleKey)) {
         return;
     }
-    pollHeldKey();
+    flipCyclingIfAccepted();
 }
 
 void runFrame() {

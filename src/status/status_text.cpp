@@ -2,8 +2,8 @@
 #include "status/status_text.h"
 
 #include "host/native_call.h"
-#include "state/out_of_line.h"
-#include "state/plugin_state.h"
+#include "plugin/out_of_line.h"
+#include "plugin/plugin_state.h"
 
 namespace {
 

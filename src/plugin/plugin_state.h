@@ -4,14 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "color/color_random.h"
 #include "host/system.h"
-
-// The color channels' pseudo-random source: one word of state, 1 before the first draw and never
-// reseeded. It lives here with the rest of the record; the recurrence that draws from it is the
-// color cycler's (color/color_random.h).
-struct ColorRandom {
-    std::uint32_t state = 1;
-};
 
 struct PluginState {
     // Status text (status/): the message and the tick at which its window closes.

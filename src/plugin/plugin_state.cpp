@@ -1,5 +1,5 @@
 // The plug-in's state record, zero, false and empty at load.
-#include "state/plugin_state.h"
+#include "plugin/plugin_state.h"
 
 PluginState gPlugin;
 
