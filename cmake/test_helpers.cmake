@@ -3,10 +3,11 @@
 enable_testing()
 
 # What the module may import: every check of its import table reads this list.
-set(VCC_MODULE_IMPORTS ${PROJECT_SOURCE_DIR}/testing/module_imports.txt)
+set(VCC_MODULE_IMPORTS ${PROJECT_SOURCE_DIR}/proof/module/module_imports.txt)
 
-# Every test has labels by kind, for ctest -L: unit (the GoogleTest programs, the modder's fast
-# loop), end-to-end (scenarios played through the builds), Wine (anything that runs under it),
+# Every test has labels by kind, for ctest -L: proof (every test of the proof's wing, proof/: what
+# shows that the plug-in does what it must, in seconds), unit (the GoogleTest programs, the
+# modder's fast loop), end-to-end (scenarios played through the builds), Wine (anything that runs under it),
 # soak, bench, pictures (the simulator's pictures and what they show), module (the built module's
 # own checks) and lint (the checks of the scripts, the command lines and the lint's own rules).
 
@@ -33,17 +34,29 @@ function(vcc_label label)
     set_property(TEST ${ARGN} APPEND PROPERTY LABELS ${label})
 endfunction()
 
+# Labels every test this folder added with add_test (a GoogleTest program labels its own).
+function(vcc_label_folder label)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    if(tests)
+        set_property(TEST ${tests} APPEND PROPERTY LABELS ${label})
+    endif()
+endfunction()
+
 # The command-line rules every command keeps, checked the same way for each:
 # vcc_command_line_test(NAME COMMAND... [-- BAD_ARGS...]...) runs COMMAND with -h, --help, an
 # unknown option and each usage error after a "--", with no installer or build tool to reach.
-set(VCC_COMMAND_LINE_CHECK ${PROJECT_SOURCE_DIR}/testing/check_command_line.sh)
+set(VCC_COMMAND_LINE_CHECK ${PROJECT_SOURCE_DIR}/cmake/check_command_line.sh)
 # Stand-ins for the tools that install and build.
-set(VCC_STAND_IN_TOOLS ${PROJECT_SOURCE_DIR}/testing/stand_in_tools.sh)
+set(VCC_STAND_IN_TOOLS ${PROJECT_SOURCE_DIR}/cmake/stand_in_tools.sh)
 function(vcc_command_line_test name)
     add_test(NAME command_line_${name}
         COMMAND ${VCC_COMMAND_LINE_CHECK} ${CMAKE_CURRENT_BINARY_DIR}/command_lines/${name} ${ARGN})
     vcc_label(lint command_line_${name})
 endfunction()
+
+# The fewest frames a soak accepts, as each says itself: that many pass, one fewer is a usage
+# error. The proof's module player and the native soak are checked with it alike.
+set(VCC_LEAST_FRAMES_TEST ${PROJECT_SOURCE_DIR}/proof/wine/least_frames.sh)
 
 # Tests that run a Windows program under Wine share one prefix in this tree, made once before any
 # of them.
@@ -57,5 +70,5 @@ endfunction()
 if(VCC_WINDOWS_TREE)
     add_test(NAME wine_prefix COMMAND ${VCC_WINE_RUN} --init)
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine
-        ENVIRONMENT VCC_WINEPREFIX=${VCC_WINEPREFIX} LABELS Wine)
+        ENVIRONMENT VCC_WINEPREFIX=${VCC_WINEPREFIX} LABELS "Wine;proof")
 endif()

@@ -101,7 +101,7 @@ vcc_take_record() {
 }
 
 # Whether FILE may be written over as an output of KIND: no file, an empty one, or one whose first
-# line is the simulator's for that kind (chart, screen, timeline or log, as sim/core writes them:
+# line is the simulator's for that kind (chart, screen, timeline or log, as tools/sim/core writes them:
 # the usage-error test holds this against the simulator's own files), or a PNG for png.
 vcc_output_of_kind() {
     local kind=$1 file=$2 first
@@ -113,7 +113,7 @@ vcc_output_of_kind() {
     first=$(head -n 1 -- "$file")
     case $kind in
         chart) [[ $first == "<!-- A run of the simulated game: "* ]] ;;
-        screen) [ "$first" = "$(head -n 1 -- "$VCC_ROOT/sim/core/screen_artwork.svg")" ] ;;
+        screen) [ "$first" = "$(head -n 1 -- "$VCC_ROOT/tools/sim/core/screen_artwork.svg")" ] ;;
         timeline) [[ $first =~ ^.+\ at\ ([0-9]+\ fps|[0-9]+\ ms\ a\ frame)$ ]] ;;
         log) [ "$first" = scriptRegister ] ;;
         *) return 1 ;;

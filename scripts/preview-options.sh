@@ -5,13 +5,13 @@
 # Prints the options, for --help.
 vcc_preview_options_help() {
     cat <<'OPTIONS'
-  --scenario FILE  the scenario to play (sim/scenarios/default.scn)
+  --scenario FILE  the scenario to play (tools/sim/scenarios/default.scn)
   --native         play it through the native build instead of the real module under Wine
   --timeline FILE  also write the plain timeline, and nothing else, to FILE
   --svg FILE       where the picture goes (build/preview.svg)
   --screen FILE    where what the player sees goes, animated (build/screen.svg)
   --log FILE       also write the call log, every native call frame by frame, to FILE
-  --sim VCC_SIM    the native simulator (build/native/sim/vcc_sim)
+  --sim VCC_SIM    the native simulator (build/native/tools/sim/vcc_sim)
   --host HOST_EXE  the simulator's Windows host (build/native/windows/vcc_sim_host.exe)
   --module MODULE  the module the host plays (build/native/windows/VehicleColorCycle.asi)
   -h, --help       print this and exit
@@ -35,10 +35,10 @@ vcc_preview_kind() {
 # A bad one is a usage error; -h or --help prints the command's help and exits.
 # shellcheck disable=SC2034 # for the script that sources this
 vcc_preview_options() {
-    preview_scenario=$VCC_ROOT/sim/scenarios/default.scn
+    preview_scenario=$VCC_ROOT/tools/sim/scenarios/default.scn
     preview_native=0 preview_timeline='' preview_log=''
     preview_svg=$VCC_BUILD/preview.svg preview_screen=$VCC_BUILD/screen.svg
-    preview_sim=$VCC_NATIVE/sim/vcc_sim preview_host=$VCC_WINDOWS/vcc_sim_host.exe
+    preview_sim=$VCC_NATIVE/tools/sim/vcc_sim preview_host=$VCC_WINDOWS/vcc_sim_host.exe
     preview_module=$VCC_MODULE
     local option value
     while [ $# -gt 0 ]; do

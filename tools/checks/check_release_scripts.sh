@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The release scripts: scripts/release-notes takes exactly the version's section of a changelog in
+# Keep a Changelog's layout and gives the checks of the download (the attestation's only when one
+# was made), and scripts/release-check lets only the tag "v" + project(VERSION) by.
+# Usage: check_release_scripts.sh SOURCE_DIR PROJECT_VERSION WORK_DIR
+set -u
+src=$1 version=$2 work=$3
+notes=$src/scripts/release-notes release_check=$src/scripts/release-check
+fixture=$src/tools/checks/release/CHANGELOG.md
+mkdir -p "$work"
+# What the notes read from a GitHub job, which sets both in every step: each case below sets them
+# itself, or has none.
+unset GITHUB_SERVER_URL GITHUB_REPOSITORY
+failed=0
+bad() { echo "$*" >&2; failed=1; }
+
+# A command that must fail (exit 1) with this line on stderr.
+refused() {
+    local expected=$1 err status
+    shift
+    err=$("$@" 2>&1 >/dev/null)
+    status=$?
+    if [ "$status" != 1 ] || [ "$err" != "error: $expected" ]; then
+        bad "for $*: exit $status with [$err], expected exit 1 with [error: $expected]"
+    fi
+}
+# A bad command line: exit 2 and one line on stderr, which names NAMED.
+usage_names() {
+    local named=$1 err status
+    shift
+    err=$("$@" 2>&1 >/dev/null)
+    status=$?
+    if [ "$status" != 2 ] || [ "$(wc -l <<<"$err")" != 1 ] || [[ $err != *"$named"* ]]; then
+        bad "for $*: exit $status with [$err], expected exit 2 and one line naming [$named]"
+    fi
+}
+
+# The section's lines exactly, up to the part every release's notes share.
+section() { sed '/^### Checking the download$/,$d' <<<"$1"; }
+out=$("$notes" --attested 1.1.0 "" "$fixture") || bad "no notes for 1.1.0"
+# shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
+expected='### Added
+
+- The first item of 1.1.0.
+- The second item, with a [link][1.0.0] and `code`, wrapped over two lines.
+  - A nested item.
+
+### Fixed
+
+- A fix in 1.1.0.'
+[ "$(section "$out")" = "$expected" ] || bad "the notes of 1.1.0 begin [$(section "$out")], expected [$expected]"
+# shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
+for line in 'git clone --branch v1.1.0 <this repository> VehicleColorCycle' \
+    'VehicleColorCycle/scripts/package' '`SHA256SUMS` holds the SHA-256 of `VehicleColorCycle-1.1.0-win64.zip`.' \
+    '`sha256sum -c SHA256SUMS` prints `VehicleColorCycle-1.1.0-win64.zip: OK`' \
+    'Three checks of' 'gh attestation verify VehicleColorCycle-1.1.0-win64.zip --repo OWNER/NAME'; do
+    grep -qF -- "$line" <<<"$out" || bad "the notes of 1.1.0 lack [$line]"
+done
+# Without an attestation (a private repository's release) the notes promise none, and keep the
+# other two checks.
+out=$("$notes" 1.1.0 "" "$fixture") || bad "no notes for 1.1.0 without an attestation"
+! grep -qi attest <<<"$out" || bad "the notes of 1.1.0 without an attestation mention one: [$(grep -i attest <<<"$out")]"
+# shellcheck disable=SC2016 # Markdown's backticks, not a command to expand.
+for line in 'Two checks of' 'git clone --branch v1.1.0 <this repository> VehicleColorCycle' \
+    '`sha256sum -c SHA256SUMS` prints `VehicleColorCycle-1.1.0-win64.zip: OK`'; do
+    grep -qF -- "$line" <<<"$out" || bad "the notes of 1.1.0 without an attestation lack [$line]"
+done
+
+# The last section stops before the link references; a zip's SHA-256 and the repository appear.
+zip=$work/VehicleColorCycle-1.0.0-win64.zip
+mkdir -p "$work/zip"
+printf 'not really a module' >"$work/zip/VehicleColorCycle.asi"
+rm -f "$zip"
+(cd "$work/zip" && zip -q "$zip" VehicleColorCycle.asi) || bad "cannot make a zip to give the notes"
+out=$(GITHUB_SERVER_URL=https://forge.invalid GITHUB_REPOSITORY=someone/vcc "$notes" --attested 1.0.0 "$zip" "$fixture") \
+    || bad "no notes for 1.0.0"
+[ "$(section "$out")" = $'### Added\n\n- The first release.' ] || bad "the notes of 1.0.0 begin [$(section "$out")]"
+for line in "\`VehicleColorCycle-1.0.0-win64.zip\` has the SHA-256 \`$(sha256sum <"$zip" | cut -d' ' -f1)\`" \
+    "the \`VehicleColorCycle.asi\` in it \`$(sha256sum <"$work/zip/VehicleColorCycle.asi" | cut -d' ' -f1)\`" \
+    'git clone --branch v1.0.0 https://forge.invalid/someone/vcc.git VehicleColorCycle' \
+    'gh attestation verify VehicleColorCycle-1.0.0-win64.zip --repo someone/vcc'; do
+    grep -qF -- "$line" <<<"$out" || bad "the notes of 1.0.0 lack [$line]"
+done
+# A repository name the workflow gives in another form is not written into the commands.
+out=$(GITHUB_SERVER_URL='https://forge.invalid/x y' GITHUB_REPOSITORY='someone/vcc; echo' "$notes" --attested 1.0.0 "" "$fixture")
+for line in 'git clone --branch v1.0.0 <this repository> VehicleColorCycle' '--repo OWNER/NAME'; do
+    grep -qF -- "$line" <<<"$out" || bad "with an odd repository name, the notes of 1.0.0 lack [$line]"
+done
+
+# A version whose number begins another's takes its own section only.
+out=$("$notes" 1.1 "" "$fixture") || bad "no notes for 1.1"
+[ "$(section "$out")" = "- A version whose number begins 1.1.0's." ] || bad "the notes of 1.1 begin [$(section "$out")]"
+
+refused "release notes: $fixture has no section \"## [2.0.0] - DATE\"" "$notes" 2.0.0 "" "$fixture"
+refused "release notes: $fixture has no section \"## [1.1.0.1] - DATE\"" "$notes" 1.1.0.1 "" "$fixture"
+refused "release notes: the section of Unreleased in $fixture is empty" "$notes" Unreleased "" "$fixture"
+# Files named on the command line that are not there.
+usage_names "no changelog at $work/absent.md" "$notes" 1.1.0 "" "$work/absent.md"
+usage_names "no zip at $work/absent.zip" "$notes" 1.1.0 "$work/absent.zip" "$fixture"
+# A zip without the module cannot give its SHA-256.
+printf 'not really a zip' >"$work/other.zip"
+refused "release notes: $work/other.zip holds no VehicleColorCycle.asi" "$notes" 1.1.0 "$work/other.zip" "$fixture"
+
+# Usage: --help on stdout, and a bad command line refused in one line with exit code 2.
+usage_refused() {
+    local err status
+    err=$("$@" 2>&1 >/dev/null)
+    status=$?
+    if [ "$status" != 2 ] || [ "$(wc -l <<<"$err")" != 1 ]; then
+        bad "for $*: exit $status with [$err], expected exit 2 and one line"
+    fi
+}
+for script in "$notes" "$release_check"; do
+    # The exit code and the text both: a pipe into grep would judge the text alone.
+    help=$("$script" --help)
+    status=$?
+    if [ "$status" != 0 ] || ! grep -q '^usage: scripts/' <<<"$help"; then
+        bad "$script --help: exit $status, expected 0 with the usage on stdout"
+    fi
+    usage_refused "$script"
+    usage_refused "$script" --bogus
+    usage_refused "$script" 1 2 3 4
+done
+usage_refused "$notes" "1.1.0;x" "" "$fixture"
+usage_refused "$notes" --attested
+usage_refused "$notes" --attested --attested 1.1.0
+usage_refused "$release_check" "" "$fixture"
+
+# The tag against the version CMake read from project(VERSION).
+changelog=$work/CHANGELOG.md
+printf '# Changelog\n\n## [%s] - 2026-12-30\n\n- What changed.\n' "$version" >"$changelog"
+out=$("$release_check" "v$version" "$changelog") || bad "the tag v$version is refused for version $version"
+# A tag of a release's shape that names another version fails; one of another shape is a slip of
+# the command line.
+for tag in "v$version-rc1" "v$version.1" "v0.0.0" "v$version+build.7"; do
+    refused "release check: the tag is '$tag', but project(VERSION) is $version: tag v$version, or change the version" \
+        "$release_check" "$tag" "$changelog"
+done
+for tag in "$version" "V$version" "release-$version" "vv$version" "v" "v.$version" "v$version "; do
+    usage_names "TAG must be 'v' and a version, such as v1.2.3, not '$tag'" \
+        "$release_check" "$tag" "$changelog"
+done
+usage_names "no changelog at $work/absent.md" "$release_check" "v$version" "$work/absent.md"
+printf '# Changelog\n\n## [0.0.1] - 2026-01-01\n\n- Another version.\n' >"$work/other.md"
+refused "release notes: $work/other.md has no section \"## [$version] - DATE\"" "$release_check" "v$version" "$work/other.md"
+
+[ "$failed" = 0 ] && echo "release scripts: the notes take their version's section, and only v$version passes the check"
+exit "$failed"
