@@ -5,8 +5,8 @@
 #include <string>
 
 #include "plugin/frame_loop.h"
-#include "plugin_rules.h"
 #include "plugin/plugin_state.h"
+#include "plugin_rules.h"
 
 namespace check {
 

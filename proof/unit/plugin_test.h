@@ -8,8 +8,8 @@
 
 #include "float_bits.h"
 #include "native_hashes.h"
-#include "recording_host.h"
 #include "plugin/plugin_state.h"
+#include "recording_host.h"
 
 constexpr short kKeyDown = static_cast<short>(0x8000);
 

@@ -15,11 +15,11 @@
 
 #include "command_line.h"
 #include "frame_check.h"
+#include "import_patch.h"
 #include "live_blocks.h"
 #include "mixed_drive.h"
-#include "plugin_rules.h"
-#include "import_patch.h"
 #include "module_host.h"
+#include "plugin_rules.h"
 
 namespace {
 

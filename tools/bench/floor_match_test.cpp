@@ -5,8 +5,8 @@
 #include "frame_kinds.h"
 #include "native_hashes.h"
 #include "plugin/frame_loop.h"
-#include "recording_host.h"
 #include "plugin/plugin_state.h"
+#include "recording_host.h"
 
 namespace bench {
 // Test names and failures name the kind rather than dump its bytes.

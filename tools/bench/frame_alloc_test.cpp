@@ -7,8 +7,8 @@
 #include "allocation_count.h"
 #include "null_kind.h"
 #include "plugin/frame_loop.h"
-#include "plugin_rules.h"
 #include "plugin/plugin_state.h"
+#include "plugin_rules.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "interval_oracle.h"
 #include "native_hashes.h"
 #include "plugin/frame_loop.h"
-#include "plugin_rules.h"
 #include "plugin/plugin_state.h"
+#include "plugin_rules.h"
 #include "status/status_text.h"
 
 namespace bench {

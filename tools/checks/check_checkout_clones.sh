@@ -8,7 +8,7 @@ set -u
 src=$1 version=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work"
-# shellcheck source=SCRIPTDIR/../scripts/common.sh
+# shellcheck source=SCRIPTDIR/../../scripts/common.sh
 source "$src/scripts/common.sh"
 failed=0
 bad() {

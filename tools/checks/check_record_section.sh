@@ -8,7 +8,7 @@ set -u
 src=$1 fixtures=$2 tree=$3 work=$4
 rm -rf "$work"
 mkdir -p "$work"
-# shellcheck source=SCRIPTDIR/../scripts/common.sh
+# shellcheck source=SCRIPTDIR/../../scripts/common.sh
 source "$src/scripts/common.sh"
 # As scripts/example would set them when run as "scripts/example 5 --record".
 VCC_COMMAND=scripts/example

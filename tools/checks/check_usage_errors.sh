@@ -9,7 +9,7 @@
 set -u
 work=$1 src=$2 stand_ins=$3
 rm -rf "$work"
-# shellcheck source=SCRIPTDIR/../cmake/stand_in_tools.sh
+# shellcheck source=SCRIPTDIR/../../cmake/stand_in_tools.sh
 source "$stand_ins"
 make_stand_in_tools "$work/tools" "$work/called" || exit 1
 mkdir -p "$work/folder" "$work/one"

@@ -8,8 +8,8 @@
 
 namespace sim {
 
-// tools/sim/core/screen_artwork.svg as the build read it: everything of the screen that is the same in
-// every run, with markers where a run's pieces go (the file's first note says how they read).
+// tools/sim/core/screen_artwork.svg as the build read it: everything of the screen that is the same
+// in every run, with markers where a run's pieces go (the file's first note says how they read).
 std::string_view screenArtwork();
 
 // What a run fills the artwork with: the text for each {NAME}, and for each group seen only while

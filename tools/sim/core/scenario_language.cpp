@@ -100,7 +100,8 @@ const std::vector<Command>& scenarioCommands() {
          {"press", kKey},
          "press toggle",
          "the key goes down and stays down until released: `toggle`, the plug-in's key "
-         "(`rules::kToggleKey` in proof/model/plugin_rules.h), or any key by its Windows name, `F1` "
+         "(`rules::kToggleKey` in proof/model/plugin_rules.h), or any key by its Windows name, "
+         "`F1` "
          "to `F24`, `A` to `Z`, `0` to `9`, " +
              otherKeys() + " (any case)"},
         {K::Release, {"release", kKey}, "release toggle", "the key goes up"},
@@ -141,7 +142,8 @@ const std::vector<Command>& scenarioCommands() {
          "speed 12.5",
          "the speed, in m/s; also `nan`, `inf`, `-inf` or a negative number (a float: from "
          "about 1.4e-45 to 3.4e38 in size, or 0); `every-frame` is the slowest speed at which the "
-         "rules (`proof/model/plugin_rules.h`) repaint on every frame, and `every-frame+10%` that and "
+         "rules (`proof/model/plugin_rules.h`) repaint on every frame, and `every-frame+10%` that "
+         "and "
          "a tenth more (up to `+1000%`)"},
         {K::Ramp,
          {"ramp", kSpeed, "over", kRampMs},
@@ -157,8 +159,9 @@ const std::vector<Command>& scenarioCommands() {
         {K::ExpectTextOn,
          {"expect", "text", "on"},
          "expect text on",
-         std::string("the last frame drew the message for cycling on, as proof/model/plugin_rules.h "
-                     "words it (`") +
+         std::string(
+             "the last frame drew the message for cycling on, as proof/model/plugin_rules.h "
+             "words it (`") +
              rules::kTextOn + "`)"},
         {K::ExpectTextOff,
          {"expect", "text", "off"},

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/call_log.h"
 #include "command_line.h"
+#include "core/call_log.h"
 #include "core/world.h"
 #include "pugixml.hpp"
 

@@ -9,7 +9,7 @@
 set -u
 work=$1 src=$2 stand_ins=$3 sim=$4 gen=$5
 rm -rf "$work"
-# shellcheck source=SCRIPTDIR/../../cmake/stand_in_tools.sh
+# shellcheck source=SCRIPTDIR/../../../cmake/stand_in_tools.sh
 source "$stand_ins"
 make_stand_in_tools "$work/tools" "$work/called" || exit 1
 mkdir -p "$work/one"
@@ -49,7 +49,7 @@ for run in first again; do
     "$sim" --quiet "${outputs[@]}" "$scenario" || bad "the simulator's $run run did not write its outputs"
 done
 (
-    # shellcheck source=SCRIPTDIR/../../scripts/common.sh
+    # shellcheck source=SCRIPTDIR/../../../scripts/common.sh
     source "$src/scripts/common.sh"
     for pair in "log own.log" "timeline own.txt" "chart own.svg" "screen own-screen.svg"; do
         vcc_output_of_kind "${pair%% *}" "$work/${pair#* }" \
