@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/check-workflows against its fixtures: each file in tools/checks/lint/workflows/ and
 # tools/checks/lint/dependabot/ says on its second line what the check must find in it ("expect:
-# LINE: TEXT"), or "expect: nothing"; and the project's own workflows pass.
+# LINE: TEXT"), or "expect: nothing"; the project's own workflows pass, and copies of them with one
+# fault planted (a container without its digest, a second run per change, no cooldown...) do not.
 # Usage: check_workflow_rules.sh SOURCE_DIR
 set -u
 src=$1
@@ -32,6 +33,46 @@ done
 # The project's own files, as scripts/lint checks them.
 "$check" --writer release.yml:release --dependabot "$src/.github/dependabot.yml" \
     "$src"/.github/workflows/*.yml >/dev/null || bad "the project's workflows do not pass"
+# The project's own files with one fault planted each, as a change could bring it: each is refused
+# for that fault, and only for it. A copy keeps its name, for the writer rule.
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+# Usage: planted FILE SED-SCRIPT EXPECTED-TEXT
+planted() {
+    local file=$1 edit=$2 expected=$3 copy err status
+    cases=$((cases + 1))
+    mkdir -p "$tmp/$cases" || { bad "cannot make $tmp/$cases"; return; }
+    copy=$tmp/$cases/$(basename "$file")
+    sed -e "$edit" "$file" >"$copy" || { bad "cannot write $copy"; return; }
+    if cmp -s "$file" "$copy"; then
+        bad "planting [$edit] in $file changed nothing"
+        return
+    fi
+    case $copy in
+        */dependabot.yml) err=$("$check" --dependabot "$copy" "$src/.github/workflows/ci.yml" 2>&1 >/dev/null) ;;
+        *) err=$("$check" --writer release.yml:release "$copy" 2>&1 >/dev/null) ;;
+    esac
+    status=$?
+    if [ "$status" != 1 ] || [ "$(wc -l <<<"$err")" != 1 ] || [[ $err != *"$expected"* ]]; then
+        bad "$file with [$edit]: exit $status, expected 1 with one finding [$expected]; it said [$err]"
+    fi
+}
+workflows=$src/.github/workflows
+planted "$workflows/ci.yml" 's/^\( *container: debian:12\)@sha256:[0-9a-f]*$/\1/' \
+    "job linux runs in debian:12, not pinned to an image digest"
+planted "$workflows/release.yml" 's/^\( *container: debian:12\)@sha256:[0-9a-f]*$/\1/' \
+    "job release runs in debian:12, not pinned to an image digest"
+planted "$workflows/ci.yml" 's/^\( *branches:\) \[main\]$/\1 ["**"]/' \
+    "push runs on every branch, and a pull request's commits run a second time"
+planted "$workflows/ci.yml" 's/^\( *cancel-in-progress:\) true$/\1 false/' \
+    "no concurrency that cancels a superseded run"
+planted "$workflows/release.yml" 's/^permissions:$/concurrency:\n  group: release\n  cancel-in-progress: true\n&/' \
+    "a tag's run, a release, would be cancelled"
+planted "$workflows/release.yml" '/^ *overwrite_files: false$/d' \
+    "softprops/action-gh-release deletes a release's file of the same name"
+planted "$src/.github/dependabot.yml" '/^ *cooldown:/,/default-days:/d' \
+    "the github-actions update has no cooldown"
+
 # The release job is allowed to write only when it is named so.
 err=$("$check" "$src/.github/workflows/release.yml" 2>&1 >/dev/null)
 [[ $err == *"job release asks for contents: write, id-token: write, attestations: write"* ]] \
@@ -52,5 +93,5 @@ if [ "$status" != 0 ] || ! grep -q '^usage: scripts/check-workflows' <<<"$help";
     bad "--help: exit $status, expected 0 with the usage on stdout"
 fi
 
-[ "$failed" = 0 ] && echo "workflow rules: $cases fixtures each found as expected, the project's workflows pass"
+[ "$failed" = 0 ] && echo "workflow rules: $cases fixtures and planted faults each found as expected, the project's workflows pass"
 exit "$failed"
