@@ -142,7 +142,18 @@ for tag in "$version" "V$version" "release-$version" "vv$version" "v" "v.$versio
 done
 usage_names "no changelog at $work/absent.md" "$release_check" "v$version" "$work/absent.md"
 printf '# Changelog\n\n## [0.0.1] - 2026-01-01\n\n- Another version.\n' >"$work/other.md"
-refused "release notes: $work/other.md has no section \"## [$version] - DATE\"" "$release_check" "v$version" "$work/other.md"
+refused "release check: $work/other.md does not date $version: its notes need the heading \"## [$version] - YYYY-MM-DD\", in the commit the tag names" \
+    "$release_check" "v$version" "$work/other.md"
+# A version that is not dated is no release yet: its notes under Unreleased, under its heading
+# without a date or with a word for one, or dated only in a line that is not its heading.
+printf '# Changelog\n\n## [Unreleased]\n\n- What changed.\n' >"$work/unreleased.md"
+printf '# Changelog\n\n## [%s]\n\n- What changed.\n' "$version" >"$work/undated.md"
+printf '# Changelog\n\n## [%s] - soon\n\n- What changed.\n' "$version" >"$work/soon.md"
+printf '# Changelog\n\n## [Unreleased]\n\n- Will be ## [%s] - 2026-12-30.\n' "$version" >"$work/inline.md"
+for undated in unreleased undated soon inline; do
+    refused "release check: $work/$undated.md does not date $version: its notes need the heading \"## [$version] - YYYY-MM-DD\", in the commit the tag names" \
+        "$release_check" "v$version" "$work/$undated.md"
+done
 
-[ "$failed" = 0 ] && echo "release scripts: the notes take their version's section, and only v$version passes the check"
+[ "$failed" = 0 ] && echo "release scripts: the notes take their version's section, and only v$version, dated, passes the check"
 exit "$failed"
