@@ -157,7 +157,8 @@ std::vector<Given> givenFigures(const std::string& text) {
                 break;
             }
         }
-        if (startsAt(text, unitAt, "times a second") || startsAt(text, unitAt, "times per second")) {
+        if (startsAt(text, unitAt, "times a second") ||
+            startsAt(text, unitAt, "times per second")) {
             found.push_back({number + " times", "per second", i});
         }
         i = end;
@@ -165,8 +166,8 @@ std::vector<Given> givenFigures(const std::string& text) {
     for (const char* rate : {"once a second", "twice a second", "once per second"}) {
         for (std::size_t at = text.find(rate); at != std::string::npos;
              at = text.find(rate, at + 1)) {
-            found.push_back({std::string(rate).substr(0, std::string(rate).find(' ')),
-                             "per second", at});
+            found.push_back(
+                {std::string(rate).substr(0, std::string(rate).find(' ')), "per second", at});
         }
     }
     return found;
@@ -288,8 +289,8 @@ TEST_P(PlayerText, NamesTheRulesKeyAndNoOther) {
                           "testing/plugin_rules.h";
     for (const auto& [other, at] : namedKeys(text)) {
         if (other != key) {
-            ADD_FAILURE() << GetParam() << " names the key " << other << " ("
-                          << around(text, at) << "), but the plug-in's key is " << key
+            ADD_FAILURE() << GetParam() << " names the key " << other << " (" << around(text, at)
+                          << "), but the plug-in's key is " << key
                           << " (testing/plugin_rules.h): say " << key << " where it names it";
             break;
         }
@@ -302,9 +303,10 @@ TEST_P(PlayerText, SaysSteamTakesScreenshotsOnlyOfF12) {
     const std::string key = keys::nameOf(rules::kToggleKey);
     if (key != "F12") {
         EXPECT_EQ(text.find("screenshot"), std::string::npos)
-            << GetParam() << " still has the Steam paragraph (" << around(text, text.find("screenshot"))
-            << "), which holds only for F12, Steam's default screenshot key; the key is now "
-            << key << ": rewrite that paragraph for " << key << " (does anything else use it?) "
+            << GetParam() << " still has the Steam paragraph ("
+            << around(text, text.find("screenshot"))
+            << "), which holds only for F12, Steam's default screenshot key; the key is now " << key
+            << ": rewrite that paragraph for " << key << " (does anything else use it?) "
             << "or drop it, and the troubleshooting line that points at it; do not just rename "
                "the key";
     }
@@ -314,9 +316,10 @@ TEST_P(PlayerText, SaysSteamTakesScreenshotsOnlyOfF12) {
 TEST_P(PlayerText, QuotesTheRulesMessagesAndNoOther) {
     const std::string texts[] = {rules::kTextOn, rules::kTextOff};
     for (const std::string& message : texts) {
-        const bool quoted = text.find("\"" + message + "\"") != std::string::npos ||
-                            text.find("`" + message + "`") != std::string::npos ||
-                            text.find("\xE2\x80\x9C" + message + "\xE2\x80\x9D") != std::string::npos;
+        const bool quoted =
+            text.find("\"" + message + "\"") != std::string::npos ||
+            text.find("`" + message + "`") != std::string::npos ||
+            text.find("\xE2\x80\x9C" + message + "\xE2\x80\x9D") != std::string::npos;
         EXPECT_TRUE(quoted) << GetParam() << " never quotes \"" << message
                             << "\", a message the rules in testing/plugin_rules.h give";
     }
@@ -327,12 +330,16 @@ TEST_P(PlayerText, QuotesTheRulesMessagesAndNoOther) {
            texts[0][shared.size()] == texts[1][shared.size()]) {
         shared += texts[0][shared.size()];
     }
+    std::set<std::size_t> seen;  // a quote both beginnings find is told once
     for (const std::string& start : {shared, std::string("vehicle color changing")}) {
         if (start.size() < 4) {
             continue;
         }
         for (std::size_t at = text.find(start); at != std::string::npos;
              at = text.find(start, at + 1)) {
+            if (!seen.insert(at).second) {
+                continue;
+            }
             const char before = at > 0 ? text[at - 1] : ' ';
             const bool typographic = at >= 3 && startsAt(text, at - 3, "\xE2\x80\x9C");
             if (before != '"' && before != '`' && !typographic) {

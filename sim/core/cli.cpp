@@ -78,9 +78,8 @@ int readOptions(int argc, char** argv, const Binding& binding, Options& o) {
         return status;
     }
     const std::string tryHelp = cli::tryHelp(app);
-    for (const char* name :
-         {"--module", "--log", "--timeline", "--svg", "--screen", "--still", "--batch",
-          "--log-dir"}) {
+    for (const char* name : {"--module", "--log", "--timeline", "--svg", "--screen", "--still",
+                             "--batch", "--log-dir"}) {
         if (app.count(name) > 0 && app.get_option(name)->as<std::string>().empty()) {
             const std::string what =
                 std::string(name) == "--batch" || std::string(name) == "--log-dir"
@@ -115,12 +114,10 @@ int readOptions(int argc, char** argv, const Binding& binding, Options& o) {
         return cli::usageError(app,
                                "--batch plays the scenarios in " + o.batch + ", not " + o.scenario);
     }
-    const std::pair<const char*, bool> single[] = {{"--log", !o.log.empty()},
-                                                   {"--timeline", !o.timeline.empty()},
-                                                   {"--svg", !o.svg.empty()},
-                                                   {"--screen", !o.screen.empty()},
-                                                   {"--still", !o.still.empty()},
-                                                   {"--swatches", o.swatches}};
+    const std::pair<const char*, bool> single[] = {
+        {"--log", !o.log.empty()},     {"--timeline", !o.timeline.empty()},
+        {"--svg", !o.svg.empty()},     {"--screen", !o.screen.empty()},
+        {"--still", !o.still.empty()}, {"--swatches", o.swatches}};
     for (const auto& [name, given] : single) {
         if (given) {
             return cli::usageError(app, std::string(name) + " is for one scenario, not --batch");
@@ -152,12 +149,9 @@ std::string overwriteProblem(const char* option, const std::string& path) {
     if (ownKind(option, path)) {
         return "";
     }
-    const char* const kinds[][2] = {{"--log", "call log"},
-                                    {"--log-dir", "call log"},
-                                    {"--timeline", "timeline"},
-                                    {"--svg", "picture"},
-                                    {"--screen", "screen picture"},
-                                    {"--still", "screen picture"}};
+    const char* const kinds[][2] = {{"--log", "call log"},          {"--log-dir", "call log"},
+                                    {"--timeline", "timeline"},     {"--svg", "picture"},
+                                    {"--screen", "screen picture"}, {"--still", "screen picture"}};
     const char* kind = "";
     for (const auto& k : kinds) {
         kind = std::string_view(k[0]) == option ? k[1] : kind;
@@ -178,9 +172,11 @@ std::string outputsProblem(const Options& o) {
     };
     const std::pair<const char*, const std::string*> inputs[] = {{"the scenario", &o.scenario},
                                                                  {"the module", &o.module}};
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--log", &o.log},       {"--timeline", &o.timeline}, {"--svg", &o.svg},
-        {"--screen", &o.screen}, {"--still", &o.still}};
+    const std::pair<const char*, const std::string*> outputs[] = {{"--log", &o.log},
+                                                                  {"--timeline", &o.timeline},
+                                                                  {"--svg", &o.svg},
+                                                                  {"--screen", &o.screen},
+                                                                  {"--still", &o.still}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const auto& [option, path] = outputs[i];
         if (path->empty()) {
@@ -427,10 +423,11 @@ int simMain(int argc, char** argv, Binding& binding) {
         return 1;
     }
     if (!o.still.empty() &&
-        !writeFile(o.still, screenPicture(run, world().timeMs,
-                                          "VehicleColorCycle: " + name + ", as the player sees it " +
-                                              "at " + std::to_string(*o.stillAt) + " ms",
-                                          o.stillAt))) {
+        !writeFile(o.still,
+                   screenPicture(run, world().timeMs,
+                                 "VehicleColorCycle: " + name + ", as the player sees it " + "at " +
+                                     std::to_string(*o.stillAt) + " ms",
+                                 o.stillAt))) {
         return 1;
     }
     if (!o.quiet) {
