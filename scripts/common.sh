@@ -237,6 +237,31 @@ vcc_project_version() {
     echo "$version"
 }
 
+# The project's page, where its releases and issues are, as https://HOST/OWNER/NAME: from the
+# workflow's GITHUB_SERVER_URL and GITHUB_REPOSITORY when both are set, else from the origin of
+# the checkout CHECKOUT when that is a GitHub address (https://github.com/OWNER/NAME[.git],
+# git@github.com:OWNER/NAME[.git], ssh://git@github.com/OWNER/NAME[.git]). Only letters, digits,
+# ".", "_" and "-" make OWNER and NAME, so that nothing else from outside reaches a file; anything
+# else, or no origin, prints nothing.
+# Usage: vcc_project_page CHECKOUT
+vcc_project_page() {
+    local name='[A-Za-z0-9._-]+' origin owner_name
+    # OWNER/NAME, neither of them "." or "..", which would lead elsewhere.
+    vcc_plain_repository() { [[ $1 =~ ^$name/$name$ && /$1/ != */./* && /$1/ != */../* ]]; }
+    if [ -n "${GITHUB_SERVER_URL:-}" ] && [ -n "${GITHUB_REPOSITORY:-}" ]; then
+        [[ $GITHUB_SERVER_URL =~ ^https://[A-Za-z0-9.-]+(:[0-9]+)?$ ]] \
+            && vcc_plain_repository "$GITHUB_REPOSITORY" && echo "$GITHUB_SERVER_URL/$GITHUB_REPOSITORY"
+        return 0
+    fi
+    origin=$(git -C "$1" config --get remote.origin.url 2>/dev/null) || return 0
+    if [[ $origin =~ ^(https://(www\.)?github\.com/|git@github\.com:|ssh://git@github\.com(:22)?/)($name/$name)/?$ ]]; then
+        owner_name=${BASH_REMATCH[4]}
+        owner_name=${owner_name%.git}
+        ! vcc_plain_repository "$owner_name" || echo "https://github.com/$owner_name"
+    fi
+    return 0
+}
+
 # Copies the commit checked out in CHECKOUT, with the tags that name it, into a new repository
 # DEST, with that commit checked out detached. Whatever the checkout is (a branch or a tag, depth 1
 # or all history, as actions/checkout makes them), DEST is the same. The copy goes through a git

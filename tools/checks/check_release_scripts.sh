@@ -142,7 +142,58 @@ for tag in "$version" "V$version" "release-$version" "vv$version" "v" "v.$versio
 done
 usage_names "no changelog at $work/absent.md" "$release_check" "v$version" "$work/absent.md"
 printf '# Changelog\n\n## [0.0.1] - 2026-01-01\n\n- Another version.\n' >"$work/other.md"
-refused "release notes: $work/other.md has no section \"## [$version] - DATE\"" "$release_check" "v$version" "$work/other.md"
+refused "release check: $work/other.md does not date $version: its notes need the heading \"## [$version] - YYYY-MM-DD\", in the commit the tag names" \
+    "$release_check" "v$version" "$work/other.md"
+# A version that is not dated is no release yet: its notes under Unreleased, under its heading
+# without a date or with a word for one, or dated only in a line that is not its heading.
+printf '# Changelog\n\n## [Unreleased]\n\n- What changed.\n' >"$work/unreleased.md"
+printf '# Changelog\n\n## [%s]\n\n- What changed.\n' "$version" >"$work/undated.md"
+printf '# Changelog\n\n## [%s] - soon\n\n- What changed.\n' "$version" >"$work/soon.md"
+printf '# Changelog\n\n## [Unreleased]\n\n- Will be ## [%s] - 2026-12-30.\n' "$version" >"$work/inline.md"
+for undated in unreleased undated soon inline; do
+    refused "release check: $work/$undated.md does not date $version: its notes need the heading \"## [$version] - YYYY-MM-DD\", in the commit the tag names" \
+        "$release_check" "v$version" "$work/$undated.md"
+done
 
-[ "$failed" = 0 ] && echo "release scripts: the notes take their version's section, and only v$version passes the check"
+# The page the zip's README.txt names: the workflow's variables, else a GitHub origin in any of
+# its forms, made https://github.com/OWNER/NAME; nothing for another origin, none, or a name with
+# other characters, which would otherwise reach the file.
+(
+    # shellcheck source=SCRIPTDIR/../scripts/common.sh
+    source "$src/scripts/common.sh"
+    repo=$work/page
+    rm -rf "$repo"
+    git init -q "$repo"
+    while read -r origin expected; do
+        git -C "$repo" remote remove origin 2>/dev/null
+        [ "$origin" = none ] || git -C "$repo" remote add origin "$origin"
+        [ "$expected" != none ] || expected=''
+        got=$(vcc_project_page "$repo")
+        [ "$got" = "$expected" ] || echo "the page of a clone from [$origin] is [$got], expected [$expected]" >&2
+    done <<'ORIGINS'
+https://github.com/some-one/Vehicle.Color_Cycle.git https://github.com/some-one/Vehicle.Color_Cycle
+https://github.com/someone/vcc https://github.com/someone/vcc
+https://github.com/someone/vcc/ https://github.com/someone/vcc
+git@github.com:someone/vcc.git https://github.com/someone/vcc
+ssh://git@github.com/someone/vcc.git https://github.com/someone/vcc
+https://gitlab.invalid/someone/vcc none
+/some/local/checkout none
+https://github.com/someone/vcc/tree/main none
+https://github.com/some%20one/vcc none
+https://github.com/someone/.. none
+https://github.com/someone/vcc.git.git https://github.com/someone/vcc.git
+https://user:secret@github.com/someone/vcc.git none
+none none
+ORIGINS
+    git -C "$repo" remote add origin git@github.com:someone/vcc.git
+    got=$(GITHUB_SERVER_URL=https://forge.invalid GITHUB_REPOSITORY=org/name vcc_project_page "$repo")
+    [ "$got" = https://forge.invalid/org/name ] || echo "with the workflow's variables the page is [$got]" >&2
+    for odd in 'org/name;x' 'org/na me' '../x' 'org/name/more' 'org/<b>'; do
+        got=$(GITHUB_SERVER_URL=https://forge.invalid GITHUB_REPOSITORY=$odd vcc_project_page "$repo")
+        [ -z "$got" ] || echo "with GITHUB_REPOSITORY=[$odd] the page is [$got], expected none" >&2
+    done
+) 2>&1 | grep . >&2 && failed=1
+
+# shellcheck disable=SC2031 # common.sh's version is local to its function, not this one.
+[ "$failed" = 0 ] && echo "release scripts: the notes take their version's section, and only v$version, dated, passes the check"
 exit "$failed"

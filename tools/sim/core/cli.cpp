@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -26,7 +27,8 @@ namespace sim {
 namespace {
 
 struct Options {
-    std::string module, log, timeline, svg, screen, scenario, batch, logDir;
+    std::string module, log, timeline, svg, screen, still, scenario, batch, logDir;
+    std::optional<std::uint64_t> stillAt;
     bool swatches = false, quiet = false;
 };
 
@@ -57,11 +59,14 @@ int readOptions(int argc, char** argv, const Binding& binding, Options& o) {
         {"--log", "write the call log: every native call, frame by frame"},
         {"--timeline", "write the plain timeline and nothing else"},
         {"--svg", "write the picture"},
-        {"--screen", "write what the player sees, an animated picture"}};
-    std::string* const fileValues[] = {&o.log, &o.timeline, &o.svg, &o.screen};
+        {"--screen", "write what the player sees, an animated picture"},
+        {"--still", "write what the player sees at --still-at, a picture that does not move"}};
+    std::string* const fileValues[] = {&o.log, &o.timeline, &o.svg, &o.screen, &o.still};
     for (std::size_t i = 0; i < std::size(files); ++i) {
         app.add_option(files[i].first, *fileValues[i], files[i].second)->option_text("FILE");
     }
+    app.add_option("--still-at", o.stillAt, "with --still: the instant, in ms from the start")
+        ->option_text("MS");
     app.add_flag("--swatches", o.swatches,
                  "show colors as true-color blocks in the printed timeline");
     app.add_flag("--quiet", o.quiet, "print nothing but errors");
@@ -73,8 +78,8 @@ int readOptions(int argc, char** argv, const Binding& binding, Options& o) {
         return status;
     }
     const std::string tryHelp = cli::tryHelp(app);
-    for (const char* name :
-         {"--module", "--log", "--timeline", "--svg", "--screen", "--batch", "--log-dir"}) {
+    for (const char* name : {"--module", "--log", "--timeline", "--svg", "--screen", "--still",
+                             "--batch", "--log-dir"}) {
         if (app.count(name) > 0 && app.get_option(name)->as<std::string>().empty()) {
             const std::string what =
                 std::string(name) == "--batch" || std::string(name) == "--log-dir"
@@ -88,6 +93,10 @@ int readOptions(int argc, char** argv, const Binding& binding, Options& o) {
                                         scenarios[1] + " were given" + tryHelp);
     }
     o.scenario = scenarios.empty() ? "" : scenarios[0];
+    if (o.still.empty() != !o.stillAt) {
+        return cli::usageError(app, o.still.empty() ? "--still-at is for --still FILE"
+                                                    : "--still needs --still-at MS, its instant");
+    }
     if (takesModule && o.module.empty()) {
         return cli::usageError(app, "no module given: --module FILE.asi names the one to play");
     }
@@ -105,11 +114,10 @@ int readOptions(int argc, char** argv, const Binding& binding, Options& o) {
         return cli::usageError(app,
                                "--batch plays the scenarios in " + o.batch + ", not " + o.scenario);
     }
-    const std::pair<const char*, bool> single[] = {{"--log", !o.log.empty()},
-                                                   {"--timeline", !o.timeline.empty()},
-                                                   {"--svg", !o.svg.empty()},
-                                                   {"--screen", !o.screen.empty()},
-                                                   {"--swatches", o.swatches}};
+    const std::pair<const char*, bool> single[] = {
+        {"--log", !o.log.empty()},     {"--timeline", !o.timeline.empty()},
+        {"--svg", !o.svg.empty()},     {"--screen", !o.screen.empty()},
+        {"--still", !o.still.empty()}, {"--swatches", o.swatches}};
     for (const auto& [name, given] : single) {
         if (given) {
             return cli::usageError(app, std::string(name) + " is for one scenario, not --batch");
@@ -129,6 +137,7 @@ bool ownKind(const char* option, const std::string& path) {
         return true;
     }
     const std::string_view o = option;
+    // A still is a screen picture too, by the same first line.
     return o == "--log" || o == "--log-dir" ? first == World::kLogFirstLine
            : o == "--timeline"              ? isTimelineTitle(first)
            : o == "--svg"                   ? first == kChartFirstLine
@@ -140,11 +149,9 @@ std::string overwriteProblem(const char* option, const std::string& path) {
     if (ownKind(option, path)) {
         return "";
     }
-    const char* const kinds[][2] = {{"--log", "call log"},
-                                    {"--log-dir", "call log"},
-                                    {"--timeline", "timeline"},
-                                    {"--svg", "picture"},
-                                    {"--screen", "screen picture"}};
+    const char* const kinds[][2] = {{"--log", "call log"},          {"--log-dir", "call log"},
+                                    {"--timeline", "timeline"},     {"--svg", "picture"},
+                                    {"--screen", "screen picture"}, {"--still", "screen picture"}};
     const char* kind = "";
     for (const auto& k : kinds) {
         kind = std::string_view(k[0]) == option ? k[1] : kind;
@@ -165,8 +172,11 @@ std::string outputsProblem(const Options& o) {
     };
     const std::pair<const char*, const std::string*> inputs[] = {{"the scenario", &o.scenario},
                                                                  {"the module", &o.module}};
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--log", &o.log}, {"--timeline", &o.timeline}, {"--svg", &o.svg}, {"--screen", &o.screen}};
+    const std::pair<const char*, const std::string*> outputs[] = {{"--log", &o.log},
+                                                                  {"--timeline", &o.timeline},
+                                                                  {"--svg", &o.svg},
+                                                                  {"--screen", &o.screen},
+                                                                  {"--still", &o.still}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const auto& [option, path] = outputs[i];
         if (path->empty()) {
@@ -410,6 +420,14 @@ int simMain(int argc, char** argv, Binding& binding) {
     if (!o.screen.empty() && !writeFile(o.screen, screenPicture(run, world().timeMs,
                                                                 "VehicleColorCycle: " + name +
                                                                     ", as the player sees it"))) {
+        return 1;
+    }
+    if (!o.still.empty() &&
+        !writeFile(o.still,
+                   screenPicture(run, world().timeMs,
+                                 "VehicleColorCycle: " + name + ", as the player sees it " + "at " +
+                                     std::to_string(*o.stillAt) + " ms",
+                                 o.stillAt))) {
         return 1;
     }
     if (!o.quiet) {

@@ -67,6 +67,7 @@ void change(Steps& steps, std::uint64_t ms, const std::string& value) {
 struct Loop {
     std::uint64_t ms;
     int decimals;
+    std::optional<std::uint64_t> still;  // a still picture: the values at this instant only
 
     std::string keyTime(std::uint64_t t) const {
         std::string s =
@@ -81,11 +82,26 @@ struct Loop {
     }
 };
 
+// In a still picture, the one value the steps have at its instant; all of them otherwise.
+Steps frozen(const Loop& loop, const Steps& steps) {
+    if (!loop.still || steps.empty()) {
+        return steps;
+    }
+    Step at{0, steps.front().value};
+    for (const Step& step : steps) {
+        if (step.ms <= *loop.still) {
+            at.value = step.value;
+        }
+    }
+    return {at};
+}
+
 // The animation of an attribute through its steps, or nothing for one that never changes (its
 // element carries the first value). `transform` names the kind for animateTransform.
 std::string animation(const Loop& loop, const std::string& attribute, const Steps& steps,
                       const std::string& transform = "") {
-    if (steps.size() < 2) {
+    // A still picture keeps the artwork's own motion offsets: where the road stands is no matter.
+    if (steps.size() < 2 || loop.still) {
         return "";
     }
     std::string values, keyTimes;
@@ -130,7 +146,8 @@ const char* shown(bool visible) {
 
 // A group that shows its content only while `steps` say "visible", or nothing for one that never
 // does.
-std::string showing(const Loop& loop, const Steps& steps, const std::string& content) {
+std::string showing(const Loop& loop, const Steps& all, const std::string& content) {
+    const Steps steps = frozen(loop, all);
     if (steps.empty() || (steps.size() == 1 && steps[0].value == "hidden")) {
         return "";
     }
@@ -140,7 +157,8 @@ std::string showing(const Loop& loop, const Steps& steps, const std::string& con
 
 // A readout whose text changes, right-aligned at `right`: one cell a character, and in each cell
 // one element for each character it ever shows, visible while it does.
-std::string readout(const Loop& loop, const Steps& texts, double right, double y, double cell) {
+std::string readout(const Loop& loop, const Steps& all, double right, double y, double cell) {
+    const Steps texts = frozen(loop, all);
     std::size_t width = 0;
     for (const Step& t : texts) {
         width = std::max(width, t.value.size());
@@ -291,10 +309,11 @@ std::string speedReadout(const std::vector<FrameRecord>& frames, const Loop& loo
 
 }  // namespace
 
-std::string screenPicture(const Analysis& run, std::uint64_t endMs, const std::string& title) {
+std::string screenPicture(const Analysis& run, std::uint64_t endMs, const std::string& title,
+                          std::optional<std::uint64_t> stillMs) {
     const std::vector<FrameRecord>& frames = run.frames;
     const std::uint64_t loopMs = std::max<std::uint64_t>(endMs, 1);
-    const Loop loop{loopMs, static_cast<int>(std::to_string(loopMs).size())};
+    const Loop loop{loopMs, static_cast<int>(std::to_string(loopMs).size()), stillMs};
     const Motion motion = motionOf(frames, loop);
     const CarColors colors = carColors(frames);
     ArtworkPieces pieces;
@@ -304,9 +323,9 @@ std::string screenPicture(const Analysis& run, std::uint64_t endMs, const std::s
         {"palms-shift", animation(loop, "transform", motion.palms, "translate")},
         {"ground-shift", animation(loop, "transform", motion.ground, "translate")},
         {"spokes-turn", animation(loop, "transform", motion.spokes, "rotate")},
-        {"primary", colors.primary[0].value},
+        {"primary", frozen(loop, colors.primary)[0].value},
         {"primary-steps", animation(loop, "fill", colors.primary)},
-        {"secondary", colors.secondary[0].value},
+        {"secondary", frozen(loop, colors.secondary)[0].value},
         {"secondary-steps", animation(loop, "fill", colors.secondary)},
         {"message", messages(frames, loop)},
         {"clock", clockReadout(frames, loop)},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,10 @@ namespace sim {
 // in the frames that ignore it. Discrete SMIL steps only (no script, no CSS, nothing outside the
 // file), so it plays in a browser and on a README's page. `endMs` is where the run ends and the
 // loop starts again.
-std::string screenPicture(const Analysis& run, std::uint64_t endMs, const std::string& title);
+// With `stillMs`, the screen as it stands at that instant instead: no animation at all, so that
+// it can be shown where a moving picture must not be (the colours change up to every frame).
+std::string screenPicture(const Analysis& run, std::uint64_t endMs, const std::string& title,
+                          std::optional<std::uint64_t> stillMs = std::nullopt);
 
 // The picture's first line, the artwork's, by which a file is known to be one.
 std::string_view screenFirstLine();

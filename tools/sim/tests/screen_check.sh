@@ -6,15 +6,22 @@
 # which the module was told that another window, or none, was in front, under the matching
 # picture of that window); the same picture from the native build; and docs/screen.svg up to
 # date. It plays the default drive, in which the game is always in front, and a drive with changes
-# of the window in front.
-# Usage: screen_check.sh SCREEN_CHECK DOCS_SCREEN OUT_DIR FOCUS_SCENARIO PREVIEW_COMMAND...
+# of the window in front. The still of the default drive that README shows, docs/screen-still.svg,
+# must be up to date too, and still: no animation in it at all.
+# Usage: screen_check.sh SCREEN_CHECK DOCS_SCREEN DOCS_STILL DEFAULT_SCENARIO OUT_DIR FOCUS_SCENARIO
+#        PREVIEW_COMMAND...
 #   SCREEN_CHECK: the vcc_screen_check program
 #   FOCUS_SCENARIO: a drive at 60 fps, with no tick jumps, in which the window in front changes
 #   PREVIEW_COMMAND: scripts/preview with the programs it is to play (--sim, --host, --module)
 set -u
-check=$1 docs=$2 out=$3 focus_scenario=$4
-shift 4
+check=$1 docs=$2 docs_still=$3 default_scenario=$4 out=$5 focus_scenario=$6
+shift 6
 preview=("$@")
+# The native simulator that the preview command plays with, for the still.
+sim=''
+for ((i = 0; i + 1 < ${#preview[@]}; i++)); do
+    [ "${preview[i]}" != --sim ] || sim=${preview[i + 1]}
+done
 mkdir -p "$out"
 failed=0 name='' screen='' checked=''
 bad() { echo "screen ($name): $*" >&2; failed=1; }
@@ -45,6 +52,24 @@ check_drive() {
 check_drive default 90 never
 cmp -s "$docs" "$screen" \
     || bad "$docs is not what the default drive draws now: copy build/screen.svg there after ./run"
+
+# README's still: the default drive at 3 s, the car standing, repainted, with the "on" message.
+name=still
+still_ms=3000 still=$out/screen-still.svg
+rm -f "$still"
+if [ -z "$sim" ]; then
+    bad "the preview command names no --sim to draw the still with"
+elif "$sim" --quiet --still "$still" --still-at "$still_ms" "$default_scenario"; then
+    xmllint --noout "$still" || bad "$still is not well-formed XML"
+    ! grep -qE '<(animate|animateTransform|animateColor|animateMotion|set)[ />]' "$still" \
+        || bad "$still moves: it holds an animation"
+    grep -qF 'vehicle color changing: on' "$still" || bad "$still does not show the \"on\" message"
+    cmp -s "$docs_still" "$still" \
+        || bad "$docs_still is not what the default drive draws at $still_ms ms now: build/native/tools/sim/vcc_sim --still $docs_still --still-at $still_ms tools/sim/scenarios/default.scn"
+else
+    bad "the simulator could not draw the still"
+fi
+
 check_drive focus 5 both --scenario "$focus_scenario"
 
 [ "$failed" = 0 ] && echo "screen: colors, messages and the window in front as the runs drew them ($checked)"

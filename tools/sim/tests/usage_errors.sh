@@ -26,6 +26,11 @@ expect 2 "vcc_sim: --svg $scenario is the scenario it plays: give another file" 
     "$sim" --svg "$scenario" "$scenario"
 expect 2 "vcc_sim: --timeline and --screen both name $work/x.svg: give each its own file" \
     "$sim" --timeline "$work/x.svg" --screen "$work/x.svg" "$scenario"
+# A still needs its instant, and an instant its still.
+expect 2 "vcc_sim: --still needs --still-at MS, its instant" "$sim" --still "$work/x.svg" "$scenario"
+expect 2 "vcc_sim: --still-at is for --still FILE" "$sim" --still-at 5 "$scenario"
+expect 2 "vcc_sim: --screen and --still both name $work/x.svg: give each its own file" \
+    "$sim" --screen "$work/x.svg" --still "$work/x.svg" --still-at 5 "$scenario"
 expect 2 "vcc_sim: --svg $outside/absent/x.svg: there is no folder $outside/absent to write it in" \
     "$sim" --svg "$outside/absent/x.svg" "$scenario"
 [ ! -e "$outside/absent" ] || bad "a refused output made the folder $outside/absent"
@@ -39,6 +44,8 @@ for pair in "--log call log" "--timeline timeline" "--svg picture" "--screen scr
     expect 2 "vcc_sim: $option $work/notes.txt holds something other than a $noun of the simulator: give a new file, or remove that one first" \
         "$sim" "$option" "$work/notes.txt" "$scenario"
 done
+expect 2 "vcc_sim: --still $work/notes.txt holds something other than a screen picture of the simulator: give a new file, or remove that one first" \
+    "$sim" --still "$work/notes.txt" --still-at 5 "$scenario"
 cmp -s "$work/notes.txt" <(printf 'some notes\n') || bad "a refused output wrote over $work/notes.txt"
 mkdir -p "$work/logs"
 cp "$work/notes.txt" "$work/logs/only.log"
