@@ -159,7 +159,7 @@ done
 # its forms, made https://github.com/OWNER/NAME; nothing for another origin, none, or a name with
 # other characters, which would otherwise reach the file.
 (
-    # shellcheck source=SCRIPTDIR/../scripts/common.sh
+    # shellcheck source=SCRIPTDIR/../../scripts/common.sh
     source "$src/scripts/common.sh"
     repo=$work/page
     rm -rf "$repo"

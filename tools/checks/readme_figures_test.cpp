@@ -256,8 +256,8 @@ TEST_P(PlayerText, GivesTheRulesFigures) {
             found = found || text.find(phrase) != std::string::npos;
         }
         EXPECT_TRUE(found) << GetParam() << " does not say \"" << figure.phrases.front()
-                           << "\", which the rules in proof/model/plugin_rules.h make of " << figure.why
-                           << ": change its figure to that";
+                           << "\", which the rules in proof/model/plugin_rules.h make of "
+                           << figure.why << ": change its figure to that";
     }
 }
 
