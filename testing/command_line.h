@@ -68,6 +68,7 @@ inline int flushed(const std::string& program, int status) {
     const int error = errno;
     std::fprintf(stderr, "%s: cannot write the standard output%s%s\n", program.c_str(),
                  error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    std::clearerr(stdout);  // said once, not again by the program's own last check
     return status == 0 ? 1 : status;
 }
 
