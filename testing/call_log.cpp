@@ -78,8 +78,8 @@ bool parseCall(std::string_view text, Call& call) {
 const std::string& typedArg(const Call& call, std::size_t i, char kind) {
     if (call.native == nullptr || i >= call.args.size() || i >= std::strlen(call.native->args) ||
         call.native->args[i] != kind) {
-        throw std::runtime_error(files::shown(call.name) + " has no argument " + std::to_string(i + 1) +
-                                 " of the kind '" + kind + "'");
+        throw std::runtime_error(files::shown(call.name) + " has no argument " +
+                                 std::to_string(i + 1) + " of the kind '" + kind + "'");
     }
     return call.args[i];
 }

@@ -92,8 +92,8 @@ std::string write(const std::string& name, const std::string& content) {
     }
     // Beside it, so that the rename stays on one file system; named for this process.
     fs::path aside = target;
-    aside.replace_filename(pathOf("." + nameOf(target.filename()) + ".writing-" +
-                                  std::to_string(processId())));
+    aside.replace_filename(
+        pathOf("." + nameOf(target.filename()) + ".writing-" + std::to_string(processId())));
     std::FILE* file = open(nameOf(aside), "wb");
     if (file == nullptr) {
         return errorText(errno);
@@ -127,15 +127,16 @@ std::string windowsDevice(const std::string& name) {
             return upper;
         }
     }
-    const bool port = upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
+    const bool port = upper.size() == 4 &&
+                      (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
                       upper[3] >= '0' && upper[3] <= '9';
     // COM¹, COM², COM³ and the same for LPT: the digit in UTF-8 as two bytes.
-    const bool superscript =
-        upper.size() == 5 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
-        static_cast<unsigned char>(upper[3]) == 0xC2 &&
-        (static_cast<unsigned char>(upper[4]) == 0xB9 ||
-         static_cast<unsigned char>(upper[4]) == 0xB2 ||
-         static_cast<unsigned char>(upper[4]) == 0xB3);
+    const bool superscript = upper.size() == 5 &&
+                             (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
+                             static_cast<unsigned char>(upper[3]) == 0xC2 &&
+                             (static_cast<unsigned char>(upper[4]) == 0xB9 ||
+                              static_cast<unsigned char>(upper[4]) == 0xB2 ||
+                              static_cast<unsigned char>(upper[4]) == 0xB3);
     return port || superscript ? upper : "";
 }
 
@@ -159,7 +160,8 @@ std::string shown(std::string_view text, std::size_t most) {
 std::vector<std::string> arguments(int argc, wchar_t** argv) {
     std::vector<std::string> out;
     for (int i = 0; i < argc; ++i) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
         std::string arg(bytes > 0 ? static_cast<std::size_t>(bytes) : 1, '\0');
         WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, &arg[0], bytes, nullptr, nullptr);
         arg.resize(arg.size() - 1);

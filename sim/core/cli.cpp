@@ -317,7 +317,8 @@ int batchMain(const Options& o, Binding& binding) {
     // No scenario named like a device, and no call log over a file of another kind, found before
     // any scenario plays.
     for (const fs::path& file : scenarioFiles) {
-        if (const std::string problem = deviceProblem(o.batch + "/" + files::nameOf(file.filename()));
+        if (const std::string problem =
+                deviceProblem(o.batch + "/" + files::nameOf(file.filename()));
             !problem.empty()) {
             say(problem);
             return 2;

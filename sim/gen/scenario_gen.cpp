@@ -4,8 +4,8 @@
 #include <string>
 
 #include "command_line.h"
-#include "files.h"
 #include "core/scenario.h"
+#include "files.h"
 #include "gen/generator.h"
 
 namespace {
@@ -16,8 +16,8 @@ constexpr std::uint64_t kMaxCount = 1000000;
 // The first scenario in DIR that does not begin as a generated one does, or "".
 std::string foreignScenario(const std::string& dir) {
     std::error_code error;
-    for (std::filesystem::directory_iterator it(files::pathOf(dir), error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(files::pathOf(dir), error), end;
+         !error && it != end; it.increment(error)) {
         if (it->path().extension() != ".scn") {
             continue;
         }

@@ -56,8 +56,8 @@ if [ "$status" != 1 ] || ! grep -q "^vcc_sim: cannot write $work/out/run.log" "$
     fail "a log that cannot be written whole: exit $status, stderr [$(cat "$work/err")]"
 fi
 cmp -s "$work/before.log" "$work/out/run.log" || fail "the earlier log was changed by the failed run"
-left=$(cd "$work/out" && ls -A | sort | tr '\n' ' ')
-[ "$left" = "run.log run.txt " ] || fail "the failed run left [$left] where run.log run.txt were"
+left=$(cd "$work/out" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./run.log ./run.txt " ] || fail "the failed run left [$left] where run.log run.txt were"
 (
     trap '' XFSZ
     ulimit -f 1
@@ -67,7 +67,7 @@ status=$?
 if [ "$status" != 1 ] || ! grep -q "^vcc_scenario_gen: cannot write $work/gen/7.scn" "$work/err"; then
     fail "a scenario that cannot be written whole: exit $status, stderr [$(cat "$work/err")]"
 fi
-left=$(ls -A "$work/gen")
+left=$(find "$work/gen" -mindepth 1)
 [ -z "$left" ] || fail "the generator's failed write left [$left]"
 
 [ "$failed" = 0 ] && echo "failed writes: each fails, with one line, and leaves nothing half written"

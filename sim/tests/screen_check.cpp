@@ -387,9 +387,9 @@ void checkMessages(const std::vector<LoggedFrame>& frames, const Picture& pictur
         for (const Node& group : picture.groupsWithText(message)) {
             shown.push_back(picture.visibility(group, check));
         }
-        check.same(run, shown.empty() ? Steps{{0, "hidden"}} : anyVisible(shown),
-                   "\"" + files::shown(message) +
-                       "\" does not show in exactly the frames that drew it");
+        check.same(
+            run, shown.empty() ? Steps{{0, "hidden"}} : anyVisible(shown),
+            "\"" + files::shown(message) + "\" does not show in exactly the frames that drew it");
     }
 }
 
@@ -542,8 +542,7 @@ int main(int argc, char** argv) {
     Options o;
     app.add_option("LOG", o.log, "the run's call log")->required();
     app.add_option("SVG", o.svg, "the screen picture the run drew")->required();
-    app.add_option("MIN_REPAINTS", o.minRepaintsText,
-                   "the log must repaint the primary more often")
+    app.add_option("MIN_REPAINTS", o.minRepaintsText, "the log must repaint the primary more often")
         ->required();
     app.add_option("AWAY", o.away,
                    "never: the module is never told that the game is not in front; both: it is "

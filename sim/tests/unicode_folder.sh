@@ -33,8 +33,9 @@ expect() {
     shift
     wine "$@" >/dev/null 2>"$work/err"
     local status=$?
-    [ "$status" = 2 ] && [ "$(cat "$work/err")" = "$expected" ] ||
+    if [ "$status" != 2 ] || [ "$(cat "$work/err")" != "$expected" ]; then
         fail "exit $status, stderr [$(cat "$work/err")], expected 2 and [$expected]"
+    fi
 }
 expect "vcc_sim_host: --svg $folder/absent/x.svg: there is no folder $folder/absent to write it in" \
     "$host" --module "$folder/Módulo 模块.asi" --svg "$folder/absent/x.svg" "$folder/drive é.scn"
@@ -43,8 +44,9 @@ expect "vcc_sim_host: $folder/ausente é.scn: cannot open the scenario" \
 
 wine "$soak" "$folder/Módulo 模块.asi" reload 1 >"$work/soak.txt" 2>&1
 status=$?
-[ "$status" = 0 ] && grep -q 'result: fresh state each load' "$work/soak.txt" ||
+if [ "$status" != 0 ] || ! grep -q 'result: fresh state each load' "$work/soak.txt"; then
     fail "the soak did not load the module from $folder: exit $status, [$(cat "$work/soak.txt")]"
+fi
 
 [ "$failed" = 0 ] && echo "Wine: the module played, loaded and was named from $folder"
 exit "$failed"
