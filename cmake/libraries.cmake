@@ -5,18 +5,18 @@ if(CMAKE_CROSSCOMPILING)
     # Debian's packages are the build machine's, so nothing of them is a MinGW-w64 library: both
     # are taken header-only, their headers seen alone through links in this tree, since the folder
     # that holds them holds glibc's headers too.
-    set(vcc_headers ${PROJECT_BINARY_DIR}/system-headers)
+    set(vcc_headers "${PROJECT_BINARY_DIR}/system-headers")
     foreach(header CLI/CLI.hpp fmt/format.h)
         get_filename_component(folder ${header} DIRECTORY)
         find_path(VCC_${folder}_INCLUDE ${header} PATHS /usr/include NO_DEFAULT_PATH
             NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-        file(MAKE_DIRECTORY ${vcc_headers})
-        file(CREATE_LINK ${VCC_${folder}_INCLUDE}/${folder} ${vcc_headers}/${folder} SYMBOLIC)
+        file(MAKE_DIRECTORY "${vcc_headers}")
+        file(CREATE_LINK "${VCC_${folder}_INCLUDE}/${folder}" "${vcc_headers}/${folder}" SYMBOLIC)
     endforeach()
     add_library(vcc_cli11 INTERFACE)
-    target_include_directories(vcc_cli11 SYSTEM INTERFACE ${vcc_headers})
+    target_include_directories(vcc_cli11 SYSTEM INTERFACE "${vcc_headers}")
     add_library(vcc_fmt INTERFACE)
-    target_include_directories(vcc_fmt SYSTEM INTERFACE ${vcc_headers})
+    target_include_directories(vcc_fmt SYSTEM INTERFACE "${vcc_headers}")
     target_compile_definitions(vcc_fmt INTERFACE FMT_HEADER_ONLY=1)
     return()
 endif()

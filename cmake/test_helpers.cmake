@@ -3,7 +3,7 @@
 enable_testing()
 
 # What the module may import: every check of its import table reads this list.
-set(VCC_MODULE_IMPORTS ${PROJECT_SOURCE_DIR}/proof/module/module_imports.txt)
+set(VCC_MODULE_IMPORTS "${PROJECT_SOURCE_DIR}/proof/module/module_imports.txt")
 
 # Every test has labels by kind, for ctest -L: proof (every test of the proof's wing, proof/: what
 # shows that the plug-in does what it must, in seconds), unit (the GoogleTest programs, the
@@ -23,10 +23,10 @@ function(vcc_gtest name)
     gtest_discover_tests(${name})
     # The tests are found only when CTest runs; its script, after the one that finds them, labels
     # the list it leaves (the discovery's PROPERTIES would split a list of labels).
-    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(WRITE ${labels_file}
+    set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${labels_file}"
         "set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"unit;${arg_LABELS}\")\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
 
 # Labels for tests added with add_test: vcc_label(LABEL TEST...).
@@ -45,30 +45,30 @@ endfunction()
 # The command-line rules every command keeps, checked the same way for each:
 # vcc_command_line_test(NAME COMMAND... [-- BAD_ARGS...]...) runs COMMAND with -h, --help, an
 # unknown option and each usage error after a "--", with no installer or build tool to reach.
-set(VCC_COMMAND_LINE_CHECK ${PROJECT_SOURCE_DIR}/cmake/check_command_line.sh)
+set(VCC_COMMAND_LINE_CHECK "${PROJECT_SOURCE_DIR}/cmake/check_command_line.sh")
 # Stand-ins for the tools that install and build.
-set(VCC_STAND_IN_TOOLS ${PROJECT_SOURCE_DIR}/cmake/stand_in_tools.sh)
+set(VCC_STAND_IN_TOOLS "${PROJECT_SOURCE_DIR}/cmake/stand_in_tools.sh")
 function(vcc_command_line_test name)
     add_test(NAME command_line_${name}
-        COMMAND ${VCC_COMMAND_LINE_CHECK} ${CMAKE_CURRENT_BINARY_DIR}/command_lines/${name} ${ARGN})
+        COMMAND "${VCC_COMMAND_LINE_CHECK}" "${CMAKE_CURRENT_BINARY_DIR}/command_lines/${name}" ${ARGN})
     vcc_label(lint command_line_${name})
 endfunction()
 
 # The fewest frames a soak accepts, as each says itself: that many pass, one fewer is a usage
 # error. The proof's module player and the native soak are checked with it alike.
-set(VCC_LEAST_FRAMES_TEST ${PROJECT_SOURCE_DIR}/proof/wine/least_frames.sh)
+set(VCC_LEAST_FRAMES_TEST "${PROJECT_SOURCE_DIR}/proof/wine/least_frames.sh")
 
 # Tests that run a Windows program under Wine share one prefix in this tree, made once before any
 # of them.
-set(VCC_WINE_RUN ${PROJECT_SOURCE_DIR}/scripts/wine-run)
-set(VCC_WINEPREFIX ${PROJECT_BINARY_DIR}/wine)
+set(VCC_WINE_RUN "${PROJECT_SOURCE_DIR}/scripts/wine-run")
+set(VCC_WINEPREFIX "${PROJECT_BINARY_DIR}/wine")
 function(vcc_wine_test name)
     add_test(NAME ${name} COMMAND ${ARGN})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
-        ENVIRONMENT VCC_WINEPREFIX=${VCC_WINEPREFIX} LABELS Wine)
+        ENVIRONMENT "VCC_WINEPREFIX=${VCC_WINEPREFIX}" LABELS Wine)
 endfunction()
 if(VCC_WINDOWS_TREE)
-    add_test(NAME wine_prefix COMMAND ${VCC_WINE_RUN} --init)
+    add_test(NAME wine_prefix COMMAND "${VCC_WINE_RUN}" --init)
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine
-        ENVIRONMENT VCC_WINEPREFIX=${VCC_WINEPREFIX} LABELS "Wine;proof")
+        ENVIRONMENT "VCC_WINEPREFIX=${VCC_WINEPREFIX}" LABELS "Wine;proof")
 endif()

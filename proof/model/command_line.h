@@ -58,6 +58,20 @@ inline std::string tryHelp(const CLI::App& app) {
     return " (try " + app.get_name() + " --help)";
 }
 
+// The exit code once the standard output is flushed: output lost there (a full disk, a file
+// that cannot grow) fails the program, with one line on stderr, as any failed write does.
+inline int flushed(const std::string& program, int status) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return status;
+    }
+    const int error = errno;
+    std::fprintf(stderr, "%s: cannot write the standard output%s%s\n", program.c_str(),
+                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    std::clearerr(stdout);  // said once, not again by the program's own last check
+    return status == 0 ? 1 : status;
+}
+
 // Reads the command line into the app's options as every command here does: -h or --help prints
 // the usage to stdout and ends with 0; an unknown option, a missing value or an argument too many
 // is a usage error. Returns the exit code to end with, or -1 to go on.
@@ -76,7 +90,7 @@ inline int parse(CLI::App& app, int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
-        return 0;
+        return flushed(app.get_name(), 0);
     } catch (const CLI::ParseError& e) {
         const std::string extra = leftOver();
         return usageError(app, extra.empty() ? e.what() + tryHelp(app) : extra);

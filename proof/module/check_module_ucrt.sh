@@ -12,16 +12,18 @@ rm -rf "$work"
 mkdir -p "$work" || die "cannot create $work"
 
 # GCC's own specs, the C runtime swapped; refused if GCC no longer names -lmsvcrt, so that a build
-# on msvcrt cannot pass for this one.
-specs=$work/ucrt.specs
+# on msvcrt cannot pass for this one. They sit at the top of the build tree, where its links run,
+# and are named from there: a flag holding the tree's path would split at a space in it.
+tree=$work/tree
+mkdir -p "$tree" || die "cannot create $tree"
+specs=$tree/ucrt.specs
 "$cxx" -dumpspecs >"$work/gcc.specs" || die "$cxx -dumpspecs failed"
 [ "$(grep -o -- '-lmsvcrt\b' "$work/gcc.specs" | wc -l)" = 1 ] \
     || die "$cxx's specs do not name -lmsvcrt once; see $work/gcc.specs"
 sed 's/-lmsvcrt\b/-lucrt/' "$work/gcc.specs" >"$specs"
 
-tree=$work/tree
 "$cmake" -S "$src" -B "$tree" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_CXX_FLAGS=-D_UCRT -DCMAKE_SHARED_LINKER_FLAGS="-specs=$specs" >"$work/configure.log" 2>&1 \
+    -DCMAKE_CXX_FLAGS=-D_UCRT -DCMAKE_SHARED_LINKER_FLAGS=-specs=ucrt.specs >"$work/configure.log" 2>&1 \
     || die "configuring failed; see $work/configure.log"
 "$cmake" --build "$tree" --target VehicleColorCycle >"$work/build.log" 2>&1 \
     || die "building the module failed; see $work/build.log"

@@ -5,12 +5,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "files.h"
 #include "import_patch.h"
 
 namespace modulehost {
 
 namespace {
+
+// Paths go to Windows in UTF-16, as the wide calls take them, so that any name opens.
+std::wstring wide(const std::string& utf8) {
+    return files::pathOf(utf8).wstring();
+}
+
+std::string utf8(const wchar_t* text, std::size_t length) {
+    return files::nameOf(std::filesystem::path(std::wstring(text, length)));
+}
 
 // ---- The state of the one module loaded at a time --------------------------------------------
 
@@ -129,7 +141,7 @@ const Import kImports[] = {
 // from the file, since the loader's word for a file that is no image at all differs: Wine says
 // that a DLL the module needs is missing.
 std::string imageProblem(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = files::open(path, "rb");
     if (file == nullptr) {
         return "it cannot be read";
     }
@@ -155,14 +167,14 @@ std::string imageProblem(const std::string& path) {
 // there or is no DLL for this processor, a DLL or a function that its imports name but that
 // cannot be had. Windows refuses such a module; Wine would stub a missing function instead.
 std::string loadProblem(const std::string& path) {
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(wide(path).c_str()) == INVALID_FILE_ATTRIBUTES) {
         return "there is no such file";
     }
     std::string problem = imageProblem(path);
     if (!problem.empty()) {
         return problem;
     }
-    HMODULE image = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE image = LoadLibraryExW(wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (image == nullptr) {
         return "";  // LoadLibrary will say why
     }
@@ -179,7 +191,7 @@ std::string loadProblem(const std::string& path) {
                 FreeLibrary(target);
             }
             dllLoaded = dll;
-            target = LoadLibraryA(dll);
+            target = LoadLibraryW(wide(dll).c_str());
         }
         if (target == nullptr) {
             problem = "it needs " + std::string(dll) + ", which is missing";
@@ -200,9 +212,9 @@ std::string loadProblem(const std::string& path) {
 std::string fullPath(const std::string& path) {
     std::string backslashed = path;
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(backslashed.c_str(), sizeof full, full, nullptr);
-    return length == 0 || length >= sizeof full ? backslashed : std::string(full, length);
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(wide(backslashed).c_str(), MAX_PATH, full, nullptr);
+    return length == 0 || length >= MAX_PATH ? backslashed : utf8(full, length);
 }
 
 std::string loadFailure(DWORD error) {
@@ -231,13 +243,14 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception) {
     const auto address = reinterpret_cast<ULONG_PTR>(record.ExceptionAddress);
     char where[MAX_PATH + 64] = "an unknown place";
     HMODULE owner = nullptr;
-    char path[MAX_PATH];
-    if (GetModuleHandleExA(
+    wchar_t path[MAX_PATH];
+    DWORD length = 0;
+    if (GetModuleHandleExW(
             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-            static_cast<LPCSTR>(record.ExceptionAddress), &owner) &&
-        GetModuleFileNameA(owner, path, sizeof path) != 0) {
+            static_cast<LPCWSTR>(record.ExceptionAddress), &owner) &&
+        (length = GetModuleFileNameW(owner, path, MAX_PATH)) != 0) {
         std::snprintf(
-            where, sizeof where, "%s+0x%llx", baseName(path).c_str(),
+            where, sizeof where, "%s+0x%llx", baseName(utf8(path, length)).c_str(),
             static_cast<unsigned long long>(address - reinterpret_cast<ULONG_PTR>(owner)));
     }
     char what[sizeof where + 64];
@@ -284,7 +297,7 @@ std::string load(const std::string& path, Host& host, Watcher& watcher) {
     if (!problem.empty()) {
         return doesNotLoad + problem;
     }
-    gModule = LoadLibraryA(file.c_str());
+    gModule = LoadLibraryW(wide(file).c_str());
     if (gModule == nullptr) {
         return doesNotLoad + loadFailure(GetLastError());
     }
@@ -350,9 +363,9 @@ std::string unload() {
     if (gModule == nullptr) {
         return "no module is loaded";
     }
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(gModule, path, sizeof path);
-    const std::string name = baseName(std::string(path, length));
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(gModule, path, MAX_PATH);
+    const std::string name = baseName(utf8(path, length));
     const bool freed = FreeLibrary(gModule);
     gModule = nullptr;
     // The parked script's stack goes with its fiber; nothing of it runs again.
@@ -362,7 +375,7 @@ std::string unload() {
     if (!freed) {
         return "FreeLibrary failed";
     }
-    if (GetModuleHandleA(name.c_str()) != nullptr) {
+    if (GetModuleHandleW(wide(name).c_str()) != nullptr) {
         return "the module is still loaded after FreeLibrary";
     }
     return "";

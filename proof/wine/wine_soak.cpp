@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "files.h"
 #include "frame_check.h"
 #include "import_patch.h"
 #include "live_blocks.h"
@@ -153,8 +155,8 @@ std::string patchAllocator(HMODULE module) {
 
 // ---- The DLLs this program loads, counted: the module host's loads must all be let go ---------
 
-using LoadLibraryFn = HMODULE(WINAPI*)(LPCSTR);
-using LoadLibraryExFn = HMODULE(WINAPI*)(LPCSTR, HANDLE, DWORD);
+using LoadLibraryFn = HMODULE(WINAPI*)(LPCWSTR);
+using LoadLibraryExFn = HMODULE(WINAPI*)(LPCWSTR, HANDLE, DWORD);
 using FreeLibraryFn = BOOL(WINAPI*)(HMODULE);
 LoadLibraryFn gLoadLibrary;
 LoadLibraryExFn gLoadLibraryEx;
@@ -163,7 +165,9 @@ long gLibrariesHeld = 0;  // loads that succeeded, less frees that did
 
 // The module host gives the loader the module by its full path with backslashes, as Windows'
 // loader documents it, whatever path it was given; a DLL the module imports goes by its name.
-void checkLoaderName(LPCSTR name) {
+void checkLoaderName(LPCWSTR wideName) {
+    const std::string text = files::nameOf(std::filesystem::path(wideName));
+    const char* name = text.c_str();
     const bool path = std::strpbrk(name, "/\\") != nullptr;
     const bool full = std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
                       name[2] == '\\' && std::strchr(name, '/') == nullptr;
@@ -174,13 +178,13 @@ void checkLoaderName(LPCSTR name) {
     }
 }
 
-HMODULE WINAPI countLoadLibrary(LPCSTR name) {
+HMODULE WINAPI countLoadLibrary(LPCWSTR name) {
     checkLoaderName(name);
     HMODULE library = gLoadLibrary(name);
     gLibrariesHeld += library != nullptr;
     return library;
 }
-HMODULE WINAPI countLoadLibraryEx(LPCSTR name, HANDLE file, DWORD flags) {
+HMODULE WINAPI countLoadLibraryEx(LPCWSTR name, HANDLE file, DWORD flags) {
     checkLoaderName(name);
     HMODULE library = gLoadLibraryEx(name, file, flags);
     gLibrariesHeld += library != nullptr;
@@ -196,13 +200,13 @@ BOOL WINAPI countFreeLibrary(HMODULE library) {
 void countLibraries() {
     HMODULE self = GetModuleHandleA(nullptr);
     gLoadLibrary = reinterpret_cast<LoadLibraryFn>(patchImport(
-        self, "KERNEL32.dll", "LoadLibraryA", reinterpret_cast<void*>(&countLoadLibrary)));
+        self, "KERNEL32.dll", "LoadLibraryW", reinterpret_cast<void*>(&countLoadLibrary)));
     gLoadLibraryEx = reinterpret_cast<LoadLibraryExFn>(patchImport(
-        self, "KERNEL32.dll", "LoadLibraryExA", reinterpret_cast<void*>(&countLoadLibraryEx)));
+        self, "KERNEL32.dll", "LoadLibraryExW", reinterpret_cast<void*>(&countLoadLibraryEx)));
     gFreeLibrary = reinterpret_cast<FreeLibraryFn>(patchImport(
         self, "KERNEL32.dll", "FreeLibrary", reinterpret_cast<void*>(&countFreeLibrary)));
     if (gLoadLibrary == nullptr || gLoadLibraryEx == nullptr || gFreeLibrary == nullptr) {
-        check::fail("this program does not import LoadLibraryA, LoadLibraryExA and FreeLibrary");
+        check::fail("this program does not import LoadLibraryW, LoadLibraryExW and FreeLibrary");
     }
 }
 
@@ -390,9 +394,7 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
     return ok ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app{"", "wine_soak"};
     cli::describe(
         app,
@@ -444,7 +446,7 @@ int main(int argc, char** argv) {
         return cli::usageError(app, "unknown mode '" + mode + "': soak or reload" + tryHelp);
     }
     // A module named that is not there is a slip of the command line, told before any load.
-    const DWORD attributes = GetFileAttributesA(module.c_str());
+    const DWORD attributes = GetFileAttributesW(files::pathOf(module).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return cli::usageError(app, "no module file at " + module);
     }
@@ -457,4 +459,17 @@ int main(int argc, char** argv) {
     }
     check::setReplay("scripts/wine-run " + self + " " + cli::commandText(argc - 1, argv + 1));
     return mode == "soak" ? soakRun(module, count) : reloadRun(module, count);
+}
+
+}  // namespace
+
+// The arguments by their Unicode names, as UTF-8, whatever the system's code page.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments = files::arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    return cli::flushed("wine_soak", run(argc, pointers.data()));
 }

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
             return cli::usageError(app, "--least-frames takes no FRAMES" + cli::tryHelp(app));
         }
         std::printf("%" PRIu64 "\n", soak::kLeastFrames);
-        return 0;
+        return cli::flushed(app.get_name(), 0);
     }
     std::uint64_t frames = 10000000;
     if (!framesText.empty() &&
@@ -144,5 +144,5 @@ int main(int argc, char** argv) {
         failed("the drive missed toggles, repaints, the wrap or ignored presses");
     }
     std::printf("  result: %s\n", flat ? "memory flat" : "FAILED");
-    return flat ? 0 : 1;
+    return cli::flushed(app.get_name(), flat ? 0 : 1);
 }

@@ -1,6 +1,8 @@
 // Reads a call log back into frames of calls, by the call formatter's own forms and table.
 #include "call_log.h"
 
+#include "files.h"
+
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -76,15 +78,15 @@ bool parseCall(std::string_view text, Call& call) {
 const std::string& typedArg(const Call& call, std::size_t i, char kind) {
     if (call.native == nullptr || i >= call.args.size() || i >= std::strlen(call.native->args) ||
         call.native->args[i] != kind) {
-        throw std::runtime_error(call.name + " has no argument " + std::to_string(i + 1) +
-                                 " of the kind '" + kind + "'");
+        throw std::runtime_error(files::shown(call.name) + " has no argument " +
+                                 std::to_string(i + 1) + " of the kind '" + kind + "'");
     }
     return call.args[i];
 }
 
 [[noreturn]] void notOfItsKind(const Call& call, std::size_t i) {
-    throw std::runtime_error(call.name + "'s argument " + std::to_string(i + 1) + ", " +
-                             call.args[i] + ", is not of its kind");
+    throw std::runtime_error(files::shown(call.name) + "'s argument " + std::to_string(i + 1) +
+                             ", " + files::shown(call.args[i]) + ", is not of its kind");
 }
 
 }  // namespace
@@ -94,8 +96,9 @@ std::vector<Frame> read(std::istream& in) {
     std::string line;
     for (std::size_t count = 1; std::getline(in, line); ++count) {
         auto unreadable = [&](const char* why) {
+            // Shown cut short and printable: the line may be anything, of any length.
             throw std::runtime_error("line " + std::to_string(count) + " of the call log " + why +
-                                     ": " + line);
+                                     ": " + files::shown(line));
         };
         Frame header;
         if (line == "scriptRegister" || line.rfind('#', 0) == 0) {

@@ -21,6 +21,7 @@
 #include "core/scenario.h"
 #include "core/screen.h"
 #include "core/timeline.h"
+#include "files.h"
 
 namespace sim {
 
@@ -130,12 +131,19 @@ int readOptions(int argc, char** argv, const Binding& binding, Options& o) {
 
 // What a file of each output already holds, by its first line: nothing (no file, or an empty
 // one), its own kind, which a new run may write over, or something else, which it must not.
+// Only a regular file holds anything to lose; its first line is read no further than any of
+// the kinds' first lines reach.
 bool ownKind(const char* option, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string first;
-    if (!in || !std::getline(in, first)) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(files::pathOf(path), error)) {
         return true;
     }
+    std::string start;
+    files::readAtMost(path, 4096, start);
+    if (start.empty()) {
+        return true;
+    }
+    const std::string first = start.substr(0, start.find('\n'));
     const std::string_view o = option;
     // A still is a screen picture too, by the same first line.
     return o == "--log" || o == "--log-dir" ? first == World::kLogFirstLine
@@ -162,13 +170,24 @@ std::string overwriteProblem(const char* option, const std::string& path) {
         option, path, kind);
 }
 
+// A file named like a Windows device, which Windows (and Wine) opens in its place, never as a
+// file: refused on every system, so that a name plays alike on each. "" or what is wrong.
+std::string deviceProblem(const std::string& path) {
+    const std::string device = files::windowsDevice(path);
+    return device.empty() ? ""
+                          : path + " is named like the Windows device " + device +
+                                ", which Windows opens in place of a file: give it another name";
+}
+
 // The outputs of one scenario's run must not overwrite what it reads or one another, and go into
 // folders that are there (this program makes none for them): "" or what is wrong, in one line.
 std::string outputsProblem(const Options& o) {
     namespace fs = std::filesystem;
     const auto same = [](const std::string& a, const std::string& b) {
         std::error_code error;
-        return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error) && !error;
+        return fs::weakly_canonical(files::pathOf(a), error) ==
+                   fs::weakly_canonical(files::pathOf(b), error) &&
+               !error;
     };
     const std::pair<const char*, const std::string*> inputs[] = {{"the scenario", &o.scenario},
                                                                  {"the module", &o.module}};
@@ -177,10 +196,18 @@ std::string outputsProblem(const Options& o) {
                                                                   {"--svg", &o.svg},
                                                                   {"--screen", &o.screen},
                                                                   {"--still", &o.still}};
+    for (const auto& [what, input] : inputs) {
+        if (const std::string problem = deviceProblem(*input); !problem.empty()) {
+            return problem;
+        }
+    }
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         const auto& [option, path] = outputs[i];
         if (path->empty()) {
             continue;
+        }
+        if (const std::string problem = deviceProblem(*path); !problem.empty()) {
+            return std::string(option) + " " + problem;
         }
         for (const auto& [what, input] : inputs) {
             if (!input->empty() && same(*path, *input)) {
@@ -194,11 +221,11 @@ std::string outputsProblem(const Options& o) {
                        ": give each its own file";
             }
         }
-        const fs::path folder = fs::path(*path).parent_path();
+        const fs::path folder = files::pathOf(*path).parent_path();
         std::error_code error;
         if (!folder.empty() && !fs::is_directory(folder, error)) {
-            return std::string(option) + " " + *path + ": there is no folder " + folder.string() +
-                   " to write it in";
+            return std::string(option) + " " + *path + ": there is no folder " +
+                   files::nameOf(folder) + " to write it in";
         }
         if (const std::string problem = overwriteProblem(option, *path); !problem.empty()) {
             return problem;
@@ -220,12 +247,11 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Written aside and renamed into place: a failed write leaves the file as it was.
 bool writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    out.close();
-    if (!out) {
-        say("cannot write " + path);
+    const std::string problem = files::write(path, content);
+    if (!problem.empty()) {
+        say("cannot write " + path + ": " + problem);
         return false;
     }
     return true;
@@ -272,11 +298,11 @@ std::string play(Player& player, const Scenario& scenario) {
 // Names that are numbers (the generator's seeds) first, by their value; then the others by name.
 bool byName(const std::filesystem::path& a, const std::filesystem::path& b) {
     const auto key = [](const std::filesystem::path& p) {
-        const std::string stem = p.stem().string();
+        const std::string stem = files::nameOf(p.stem());
         const bool number =
             !stem.empty() && stem.find_first_not_of("0123456789") == std::string::npos;
         // Without leading zeros a longer number is larger; a name's length does not count.
-        return std::make_tuple(!number, number ? stem.size() : 0, p.filename().string());
+        return std::make_tuple(!number, number ? stem.size() : 0, files::nameOf(p.filename()));
     };
     return key(a) < key(b);
 }
@@ -285,34 +311,44 @@ bool byName(const std::filesystem::path& a, const std::filesystem::path& b) {
 // loaded plug-in and its call log written; the first that fails, in any way, ends the batch.
 int batchMain(const Options& o, Binding& binding) {
     namespace fs = std::filesystem;
-    std::vector<fs::path> files;
+    std::vector<fs::path> scenarioFiles;
     std::error_code error;
-    for (fs::directory_iterator it(o.batch, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(files::pathOf(o.batch), error), end; !error && it != end;
+         it.increment(error)) {
         if (it->path().extension() == ".scn") {
-            files.push_back(it->path());
+            scenarioFiles.push_back(it->path());
         }
     }
     if (error) {
         say("cannot list the scenarios in " + o.batch + ": " + error.message());
         return 2;
     }
-    std::sort(files.begin(), files.end(), byName);
-    // No call log over a file of another kind, found before any scenario plays.
-    for (const fs::path& file : files) {
-        const std::string logPath = o.logDir + "/" + file.stem().string() + ".log";
+    std::sort(scenarioFiles.begin(), scenarioFiles.end(), byName);
+    // No scenario named like a device, and no call log over a file of another kind, found before
+    // any scenario plays.
+    for (const fs::path& file : scenarioFiles) {
+        if (const std::string problem =
+                deviceProblem(o.batch + "/" + files::nameOf(file.filename()));
+            !problem.empty()) {
+            say(problem);
+            return 2;
+        }
+    }
+    for (const fs::path& file : scenarioFiles) {
+        const std::string logPath = o.logDir + "/" + files::nameOf(file.stem()) + ".log";
         if (const std::string problem = overwriteProblem("--log-dir", logPath); !problem.empty()) {
             say(problem);
             return 2;
         }
     }
-    fs::create_directories(o.logDir, error);
+    fs::create_directories(files::pathOf(o.logDir), error);
     if (error) {
         return fail("cannot make the folder " + o.logDir +
                     " for the call logs: " + error.message());
     }
     std::uint64_t frames = 0, calls = 0;
-    for (const fs::path& file : files) {
-        const std::string path = o.batch + "/" + file.filename().string();
+    for (const fs::path& file : scenarioFiles) {
+        const std::string path = o.batch + "/" + files::nameOf(file.filename());
         Scenario scenario;
         try {
             scenario = loadScenario(path);
@@ -321,7 +357,7 @@ int batchMain(const Options& o, Binding& binding) {
             return 2;
         }
         world() = World{};
-        const std::string logPath = o.logDir + "/" + file.stem().string() + ".log";
+        const std::string logPath = o.logDir + "/" + files::nameOf(file.stem()) + ".log";
         gPlaying = {logPath, path + ": "};
         std::string failure = load(binding, o.module);
         if (failure.empty()) {
@@ -346,7 +382,7 @@ int batchMain(const Options& o, Binding& binding) {
         }
     }
     if (!o.quiet) {
-        std::printf("batch: %s, %s, %s\n", countOf(files.size(), "scenario").c_str(),
+        std::printf("batch: %s, %s, %s\n", countOf(scenarioFiles.size(), "scenario").c_str(),
                     countOf(frames, "frame").c_str(), countOf(calls, "call").c_str());
     }
     return 0;

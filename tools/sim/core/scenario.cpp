@@ -9,6 +9,7 @@
 
 #include "core/format.h"
 #include "core/scenario_language.h"
+#include "files.h"
 
 namespace sim {
 
@@ -112,10 +113,17 @@ Scenario parseScenarioFile(const std::string& name, const std::string& text) {
 Scenario loadScenario(const std::string& path) {
     // Asked first, since a folder opens on Linux and not on Windows.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    if (std::filesystem::is_directory(files::pathOf(path), error)) {
         throw ScenarioError(path + ": is a folder, not a scenario file");
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Windows opens a device in place of such a file (and a serial port waits for ever): refused
+    // on every system, so that a scenario plays alike on each.
+    if (const std::string device = files::windowsDevice(path); !device.empty()) {
+        throw ScenarioError(path + ": is named like the Windows device " + device +
+                            ", which Windows opens in place of a file: give the scenario "
+                            "another name");
+    }
+    std::FILE* file = files::open(path, "rb");
     if (file == nullptr) {
         throw ScenarioError(path + ": cannot open the scenario");
     }

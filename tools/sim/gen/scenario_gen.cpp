@@ -1,11 +1,11 @@
 // vcc_scenario_gen: writes generated scenarios, one to standard output or many into a directory.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "command_line.h"
 #include "core/scenario.h"
+#include "files.h"
 #include "gen/generator.h"
 
 namespace {
@@ -16,16 +16,16 @@ constexpr std::uint64_t kMaxCount = 1000000;
 // The first scenario in DIR that does not begin as a generated one does, or "".
 std::string foreignScenario(const std::string& dir) {
     std::error_code error;
-    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(files::pathOf(dir), error), end;
+         !error && it != end; it.increment(error)) {
         if (it->path().extension() != ".scn") {
             continue;
         }
-        std::ifstream in(it->path(), std::ios::binary);
+        // The mark is at the very start: a few bytes are enough, whatever the file is.
         std::string first;
-        std::getline(in, first);
+        files::readAtMost(files::nameOf(it->path()), 4096, first);
         if (first.rfind(sim::kGeneratedBy, 0) != 0) {
-            return it->path().filename().string();
+            return files::nameOf(it->path().filename());
         }
     }
     return "";
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
     if (dir.empty()) {
         std::fputs(sim::generateScenario(seed, length).c_str(), stdout);
-        return 0;
+        return cli::flushed(app.get_name(), 0);
     }
     // Scenarios it did not write are not written over, nor mixed with its own.
     if (const std::string foreign = foreignScenario(dir); !foreign.empty()) {
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                                         "or one of the generator's own");
     }
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    std::filesystem::create_directories(files::pathOf(dir), error);
     if (error) {
         std::fprintf(stderr, "vcc_scenario_gen: cannot make the folder %s: %s\n", dir.c_str(),
                      error.message().c_str());
@@ -111,11 +111,11 @@ int main(int argc, char** argv) {
     }
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string path = dir + "/" + std::to_string(seed + i) + ".scn";
-        std::ofstream out(path, std::ios::binary);
-        out << sim::generateScenario(seed + i, length);
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "vcc_scenario_gen: cannot write %s\n", path.c_str());
+        // Aside and renamed: a full disk leaves no scenario cut short to be played.
+        if (const std::string problem = files::write(path, sim::generateScenario(seed + i, length));
+            !problem.empty()) {
+            std::fprintf(stderr, "vcc_scenario_gen: cannot write %s: %s\n", path.c_str(),
+                         problem.c_str());
             return 1;
         }
     }

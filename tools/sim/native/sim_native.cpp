@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "command_line.h"
 #include "core/cli.h"
 #include "host.h"
 #include "host/script_hook.h"
@@ -72,5 +73,5 @@ public:
 
 int main(int argc, char** argv) {
     NativeBinding binding;
-    return sim::simMain(argc, argv, binding);
+    return cli::flushed(binding.program(), sim::simMain(argc, argv, binding));
 }

@@ -77,7 +77,10 @@ diff_side() {
     if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
         echo "no answer after $side_limit s: it hung" >>"$dir/$name.err"
     fi
-    [ "$status" -eq 0 ] || echo "$name" >"$dir/failed"
+    if [ "$status" -ne 0 ]; then
+        echo "$name" >"$dir/failed"
+        echo "$status" >"$dir/$name.status"
+    fi
     return "$status"
 }
 
@@ -117,8 +120,10 @@ diff_report_failure() {
     local ref=$1 dir=$2 side what scenario name seed log from
     side=$(cat "$dir/failed")
     what=$(head -3 "$dir/$side.err")
-    echo "differential: FAILED: $(diff_who "$side") could not run a scenario:"
-    echo "  ${what:-(no message)}"
+    # How it ended, and its own words; a signal's number is past 128.
+    echo "differential: FAILED: $(diff_who "$side") could not run a scenario" \
+        "(exit status $(cat "$dir/$side.status" 2>/dev/null || echo unknown)):"
+    echo "  ${what:-(nothing on stderr; its standard output ends with: $(tail -c 300 "$dir/$side.out" 2>/dev/null | tr '\n' ' '))}"
     # Either program's message: "vcc_sim: FILE.scn: ..." or "vcc_sim_host: FILE.scn: ...".
     scenario=$(sed -n 's/^vcc_sim\(_host\)\{0,1\}: \(.*\.scn\):.*/\2/p' <<<"$what" | head -1)
     if [ -n "$scenario" ] && [ -f "$scenario" ]; then

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <set>
@@ -17,9 +15,15 @@
 #include "command_line.h"
 #include "core/call_log.h"
 #include "core/world.h"
+#include "files.h"
 #include "pugixml.hpp"
 
 namespace {
+
+// The most a picture may hold, and the most of a call log that is read: a drive's log is a few
+// megabytes.
+constexpr std::size_t kPictureMaxBytes = 204800;
+constexpr std::size_t kLogMaxBytes = 64 << 20;
 
 // An animated value's steps: from each time in the loop (ms) on, a value.
 struct Step {
@@ -30,7 +34,7 @@ struct Step {
 using Steps = std::vector<Step>;
 
 std::string lineOf(const Steps& steps, std::size_t i) {
-    return i < steps.size() ? fmt::format("{} {}", steps[i].ms, steps[i].value) : "";
+    return i < steps.size() ? fmt::format("{} {}", steps[i].ms, files::shown(steps[i].value)) : "";
 }
 
 class Check {
@@ -274,7 +278,7 @@ Steps anyVisible(const std::vector<Steps>& groups) {
 // 16:9, not too large, and playing wherever images play: no script, no style sheet, nothing
 // outside the file.
 void checkFile(const std::string& svg, const Node& root, Check& check) {
-    if (svg.size() >= 204800) {
+    if (svg.size() >= kPictureMaxBytes) {
         check.bad(fmt::format("{} bytes, more than 200 KB", svg.size()));
     }
     for (const auto& [name, value] : {std::pair<const char*, const char*>{"width", "960"},
@@ -321,7 +325,7 @@ std::pair<std::uint64_t, std::size_t> checkClock(const Node& root, std::size_t f
         check.bad(fmt::format("the animations loop on {} different clocks", durations.size()));
     } else if (dur.size() < 3 || dur.compare(dur.size() - 2, 2, "ms") != 0 ||
                std::from_chars(dur.data(), digitsEnd, loopMs).ptr != digitsEnd) {
-        check.bad("no loop of whole milliseconds: dur=\"" + dur + "\"");
+        check.bad("no loop of whole milliseconds: dur=\"" + files::shown(dur) + "\"");
     }
     const std::uint64_t runMs = frames * 1000 / 60;
     if (loopMs != runMs) {
@@ -383,8 +387,9 @@ void checkMessages(const std::vector<LoggedFrame>& frames, const Picture& pictur
         for (const Node& group : picture.groupsWithText(message)) {
             shown.push_back(picture.visibility(group, check));
         }
-        check.same(run, shown.empty() ? Steps{{0, "hidden"}} : anyVisible(shown),
-                   "\"" + message + "\" does not show in exactly the frames that drew it");
+        check.same(
+            run, shown.empty() ? Steps{{0, "hidden"}} : anyVisible(shown),
+            "\"" + files::shown(message) + "\" does not show in exactly the frames that drew it");
     }
 }
 
@@ -422,20 +427,45 @@ std::pair<std::size_t, std::size_t> checkWindow(const std::vector<LoggedFrame>& 
 }
 
 struct Options {
-    std::string log, svg, away;
+    std::string log, svg, away, minRepaintsText;
     std::uint64_t minRepaints = 0;
 };
 
+// The file's bytes, if it can be read and holds no more than `limit`; or the check's finding.
+std::optional<std::string> readInput(const std::string& path, std::size_t limit,
+                                     const char* largeWhat, Check& check) {
+    std::string text;
+    switch (files::readAtMost(path, limit, text)) {
+        case files::Read::ok:
+            return text;
+        case files::Read::tooLarge:
+            check.bad(fmt::format("{} is {}", path, largeWhat));
+            return std::nullopt;
+        case files::Read::cannotOpen:
+        case files::Read::cannotRead:
+            break;
+    }
+    check.bad("cannot read " + path);
+    return std::nullopt;
+}
+
 int checkScreen(const Options& o) {
     Check check(o.svg);
-    std::ifstream logFile(o.log), svgFile(o.svg, std::ios::binary);
-    if (!logFile || !svgFile) {
-        check.bad("cannot read " + std::string(!logFile ? o.log : o.svg));
+    const std::optional<std::string> logText =
+        readInput(o.log, kLogMaxBytes, "more than 64 MB, more than a run's call log", check);
+    if (!logText) {
         return 1;
     }
-    const std::string svg{std::istreambuf_iterator<char>(svgFile), {}};
+    // One byte past the limit is read, for checkFile to refuse.
+    const std::optional<std::string> svgText =
+        readInput(o.svg, kPictureMaxBytes, "more than 200 KB", check);
+    if (!svgText) {
+        return 1;
+    }
+    const std::string& svg = *svgText;
     std::vector<calllog::Frame> logged;
     try {
+        std::istringstream logFile(*logText);
         logged = calllog::read(logFile);
     } catch (const std::runtime_error& e) {
         check.bad(std::string("not what a run writes: ") + e.what());
@@ -512,7 +542,7 @@ int main(int argc, char** argv) {
     Options o;
     app.add_option("LOG", o.log, "the run's call log")->required();
     app.add_option("SVG", o.svg, "the screen picture the run drew")->required();
-    app.add_option("MIN_REPAINTS", o.minRepaints, "the log must repaint the primary more often")
+    app.add_option("MIN_REPAINTS", o.minRepaintsText, "the log must repaint the primary more often")
         ->required();
     app.add_option("AWAY", o.away,
                    "never: the module is never told that the game is not in front; both: it is "
@@ -522,8 +552,12 @@ int main(int argc, char** argv) {
     if (const int status = cli::parse(app, argc, argv); status >= 0) {
         return status;
     }
+    if (!cli::parseCount(o.minRepaintsText, o.minRepaints)) {
+        return cli::usageError(app, "MIN_REPAINTS must be a whole number, not '" +
+                                        files::shown(o.minRepaintsText) + "'" + cli::tryHelp(app));
+    }
     try {
-        return checkScreen(o);
+        return cli::flushed(app.get_name(), checkScreen(o));
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "screen (%s): the log is not what a run writes: %s\n", o.svg.c_str(),
                      e.what());

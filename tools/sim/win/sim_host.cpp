@@ -5,8 +5,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "command_line.h"
 #include "core/cli.h"
+#include "files.h"
 #include "module_host.h"
 
 namespace {
@@ -52,10 +55,18 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments by their Unicode names, as UTF-8, whatever the system's code page: every path
+// is opened by its wide name, and every message is written in UTF-8, as the native build's are.
+int wmain(int argc, wchar_t** argv) {
     // Byte for byte what the native build writes: no CR before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> arguments = files::arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
     WindowsBinding binding;
-    return sim::simMain(argc, argv, binding);
+    return cli::flushed(binding.program(), sim::simMain(argc, pointers.data(), binding));
 }
