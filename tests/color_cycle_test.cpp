@@ -158,7 +158,7 @@ TEST_F(ColorCycleTest, GarbageUpperHalvesDoNotChangeTheAnswers) {
 
     answers[hash::IS_PED_IN_ANY_VEHICLE] = 0x0000000100000001u;  // true
     answers[hash::GET_VEHICLE_PED_IS_USING] = 0xFFFFFFFF80000063u;
-    answers[hash::IS_PRIMARY_CUSTOM] = 0x1234567800000000u;  // false
+    answers[hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM] = 0x1234567800000000u;  // false
     ASSERT_EQ(stepAt(2000).size(), 6u);
     EXPECT_EQ(fake::host().calls[4].args[0], 0x80000063u);
 }

@@ -336,8 +336,8 @@ int batchMain(const Options& o, Binding& binding) {
         }
     }
     if (!o.quiet) {
-        std::printf("batch: %s, %s, %s\n", countOf(files.size(), "scenario").c_str(),
-                    countOf(frames, "frame").c_str(), countOf(calls, "call").c_str());
+        std::printf("batch: %s, %s, %s\n", text::countOf(files.size(), "scenario").c_str(),
+                    text::countOf(frames, "frame").c_str(), text::countOf(calls, "call").c_str());
     }
     return 0;
 }

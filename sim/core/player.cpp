@@ -97,7 +97,7 @@ void Player::check(const Scenario& scenario, const Event& e) {
             const std::uint64_t got = repaints ? world_.repaints() : messages_;
             if (got != e.number) {
                 throw RunFailure(where + "expected " +
-                                 countOf(e.number, repaints ? "repaint" : "message") +
+                                 text::countOf(e.number, repaints ? "repaint" : "message") +
                                  " so far, counted " + std::to_string(got));
             }
             break;
@@ -146,7 +146,7 @@ void Player::play(const Scenario& scenario) {
 }
 
 void Player::ramp(const Event& e) {
-    mark(Marker::Kind::Ramp, "speed " + formatFloat(world_.speed) + " -> " + formatFloat(e.value) +
+    mark(Marker::Kind::Ramp, "speed " + text::floating(world_.speed) + " -> " + text::floating(e.value) +
                                  " over " + formatFixed(e.number / 1000.0, 1) + " s");
     ramping_ = true;
     rampFrom_ = world_.speed;
@@ -199,7 +199,7 @@ void Player::change(const Event& e) {
             const bool ped = e.kind == K::PedHandle;
             (ped ? world_.ped : world_.vehicle) = static_cast<int>(e.number);
             world_.note(std::string(ped ? "the player's" : "the car's") + " handle is now " +
-                        formatHex(e.number));
+                        text::hex(e.number));
             break;
         }
         case K::Custom:
@@ -217,11 +217,11 @@ void Player::change(const Event& e) {
                 world_.garbageSequence.emplace(e.number);
             }
             world_.note((e.kind == K::Garbage ? "upper halves " : "upper halves vary from ") +
-                        formatHex(e.number));
+                        text::hex(e.number));
             break;
         case K::Speed:
             world_.speed = e.value;
-            mark(Marker::Kind::Speed, "speed " + formatFloat(e.value));
+            mark(Marker::Kind::Speed, "speed " + text::floating(e.value));
             break;
         default:
             break;

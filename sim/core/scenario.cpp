@@ -48,7 +48,7 @@ void follow(Scenario& scenario, Follow& state, const Event& e) {
     } else if (e.kind == K::PedHandle || e.kind == K::VehicleHandle) {
         const bool ped = e.kind == K::PedHandle;
         if (e.number == (ped ? state.vehicle : state.ped)) {
-            fail("handle " + formatHex(e.number) + " is the " + (ped ? "car's" : "player's") +
+            fail("handle " + text::hex(e.number) + " is the " + (ped ? "car's" : "player's") +
                  " already; the player and the car need handles of their own");
         }
         (ped ? state.ped : state.vehicle) = e.number;
@@ -58,7 +58,7 @@ void follow(Scenario& scenario, Follow& state, const Event& e) {
              std::to_string(kScenarioMaxMs) + " ms)");
     }
     if (scenario.frames > kScenarioMaxFrames) {
-        fail("the scenario runs for more than " + countOf(kScenarioMaxFrames, "frame") + " in all");
+        fail("the scenario runs for more than " + text::countOf(kScenarioMaxFrames, "frame") + " in all");
     }
 }
 

@@ -19,6 +19,7 @@
 #include "keys.h"
 #include "native_hashes.h"
 #include "plugin_rules.h"
+#include "text.h"
 
 namespace {
 
@@ -175,9 +176,9 @@ std::string screenOf(const Played& run);
 std::function<void(World&)> switchingModule() {
     return [last = sim::Tick{0}, due = false](World& w) mutable {
         if (due) {
-            callNative(w, hash::BEGIN_TEXT, {textSlot("STRING")});
-            callNative(w, hash::ADD_TEXT_COMPONENT, {textSlot("switched")});
-            callNative(w, hash::END_TEXT, {floatBits(0.5f), floatBits(0.5f), 0});
+            callNative(w, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
+            callNative(w, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {textSlot("switched")});
+            callNative(w, hash::END_TEXT_COMMAND_DISPLAY_TEXT, {floatBits(0.5f), floatBits(0.5f), 0});
             due = false;
         }
         if (sim::contains(w.keysDown(), rules::kToggleKey) && w.focus == sim::Focus::Game &&
@@ -279,9 +280,9 @@ void drawOnThenOff(World& world) {
     if (frame > 5) {
         return;
     }
-    callNative(world, hash::BEGIN_TEXT, {textSlot("STRING")});
-    callNative(world, hash::ADD_TEXT_COMPONENT, {textSlot(frame < 3 ? kOn : kOff)});
-    callNative(world, hash::END_TEXT, {0x3F000000, 0x3F000000, 0});
+    callNative(world, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
+    callNative(world, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {textSlot(frame < 3 ? kOn : kOff)});
+    callNative(world, hash::END_TEXT_COMMAND_DISPLAY_TEXT, {0x3F000000, 0x3F000000, 0});
 }
 
 TEST(SimPreview, TwoMessagesInARowAreTwoWindowsInThePicture) {
@@ -306,7 +307,7 @@ TEST(SimPreview, TwoMessagesInARowAreTwoWindowsInThePicture) {
 // Repaints the car in every frame while the player sits in it.
 void repaintEveryFrame(World& world) {
     if (world.inVehicle) {
-        callNative(world, hash::SET_PRIMARY,
+        callNative(world, hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
                    {static_cast<sim::NativeSlot>(World::kVehicle), 1, 2, 3});
     }
 }
@@ -339,9 +340,9 @@ TEST(SimPreview, TheBandsPartWhereTheIntervalBecomesZero) {
     const double root = rules::kRestIntervalMs / rules::kSpeedFactor;  // 900 / 145
     EXPECT_NEAR(limit, root * root, 1e-5);
 
-    const std::string below = sim::formatFloat(std::nextafter(limit, 0.0f));
+    const std::string below = text::floating(std::nextafter(limit, 0.0f));
     const Played run("enter vehicle\nspeed " + below + "\nframes 3\nspeed " +
-                         sim::formatFloat(limit) + "\nframes 3\n",
+                         text::floating(limit) + "\nframes 3\n",
                      repaintEveryFrame);
     // The gap that ends at the first frame at the limit counts there: two below it, three at it.
     const std::string summary = run.summary();
@@ -395,9 +396,9 @@ void drawBlock(World& world, const Block& b) {
                {slot(b.shadow[0]), slot(b.shadow[1]), slot(b.shadow[2]), slot(b.shadow[3]),
                 slot(b.shadow[4])});
     callNative(world, hash::SET_TEXT_EDGE, {1, 0, 0, 0, 255});
-    callNative(world, hash::BEGIN_TEXT, {textSlot("STRING")});
-    callNative(world, hash::ADD_TEXT_COMPONENT, {textSlot(b.text)});
-    callNative(world, hash::END_TEXT, {floatSlot(b.x), floatSlot(b.y), 0});
+    callNative(world, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
+    callNative(world, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {textSlot(b.text)});
+    callNative(world, hash::END_TEXT_COMMAND_DISPLAY_TEXT, {floatSlot(b.x), floatSlot(b.y), 0});
 }
 
 // The group that draws the first text of the message, for a failure to show.
@@ -579,7 +580,7 @@ TEST(SimPreview, RepaintsAreMarkedWhereTheRuleDisagrees) {
                 return;
             }
             const bool alone = c.secondaryAfterFirst && world.repaints() > 0;
-            callNative(world, alone ? hash::SET_SECONDARY : hash::SET_PRIMARY,
+            callNative(world, alone ? hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR : hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
                        {static_cast<sim::NativeSlot>(World::kVehicle), alone ? 4u : 1u,
                         alone ? 5u : 2u, alone ? 6u : 3u});
         });
