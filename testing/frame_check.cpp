@@ -13,6 +13,23 @@
 
 namespace check {
 
+namespace {
+
+// The queries the plug-in may use the answer of, and the input's field that answers each.
+struct Query {
+    NativeHash hash;
+    std::uint32_t FrameInput::*low;
+};
+constexpr Query kQueries[] = {
+    {hash::PLAYER_PED_ID, &FrameInput::ped},
+    {hash::GET_ENTITY_SPEED, &FrameInput::speedBits},
+    {hash::IS_PED_IN_ANY_VEHICLE, &FrameInput::inVehicle},
+    {hash::GET_VEHICLE_PED_IS_USING, &FrameInput::vehicle},
+    {hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, &FrameInput::primaryCustom},
+};
+
+}  // namespace
+
 void CheckingHost::startModel() {
     model_ = FrameModel{};
     runFrames_ = 0;
@@ -122,27 +139,12 @@ void CheckingHost::broken(const std::string& what, const std::string& expected,
 NativeSlot CheckingHost::answerNative(const HostCall& call, int index) const {
     const std::uint64_t garbage =
         mixBits(input_.upperSeed ^ (static_cast<std::uint64_t>(index) << 40));
-    std::uint32_t low;
-    switch (call.hash) {
-        case hash::PLAYER_PED_ID:
-            low = input_.ped;
-            break;
-        case hash::GET_ENTITY_SPEED:
-            low = input_.speedBits;
-            break;
-        case hash::IS_PED_IN_ANY_VEHICLE:
-            low = input_.inVehicle;
-            break;
-        case hash::GET_VEHICLE_PED_IS_USING:
-            low = input_.vehicle;
-            break;
-        case hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM:
-            low = input_.primaryCustom;
-            break;
-        default:
-            return garbage;
+    for (const Query& query : kQueries) {
+        if (query.hash == call.hash) {
+            return (garbage & 0xFFFFFFFF00000000ull) | input_.*query.low;
+        }
     }
-    return (garbage & 0xFFFFFFFF00000000ull) | low;
+    return garbage;
 }
 
 // The frame's tick, moved by its drifts: each read after the first by one more.

@@ -18,6 +18,7 @@
 #include "core/chart.h"
 #include "core/format.h"
 #include "core/scenario.h"
+#include "core/scenario_reader.h"
 #include "core/screen.h"
 #include "core/timeline.h"
 

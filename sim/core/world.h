@@ -12,6 +12,7 @@
 #include "core/format.h"
 #include "desktop.h"
 #include "native_protocol.h"
+#include "rgb.h"
 #include "seeded_random.h"
 
 namespace natives {
@@ -20,23 +21,12 @@ struct NativeInfo;  // a native's row in the call formatter's table
 
 namespace sim {
 
-using Tick = std::uint32_t;
-using NativeHash = unsigned long long;
-using NativeSlot = unsigned long long;
-
 // Which window is in front: the game's, another program's, or none at all.
 enum class Focus { Game, Other, None };
 
 // How GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM answers for the car: by the game's own rule (true once
 // a custom primary has been set), or always true, or always false.
 enum class CustomRule { Game, True, False };
-
-struct Rgb {
-    int red = 0, green = 0, blue = 0;
-    bool operator==(const Rgb& o) const {
-        return red == o.red && green == o.green && blue == o.blue;
-    }
-};
 
 // The text settings as the module left them before a draw: what SET_TEXT_FONT, SET_TEXT_SCALE,
 // SET_TEXT_COLOUR, SET_TEXT_WRAP, SET_TEXT_CENTRE, SET_TEXT_DROPSHADOW and SET_TEXT_EDGE were

@@ -12,6 +12,7 @@
 #include "core/chart.h"
 #include "core/player.h"
 #include "core/scenario.h"
+#include "core/scenario_reader.h"
 #include "core/screen.h"
 #include "core/timeline.h"
 #include "float_bits.h"
@@ -45,15 +46,15 @@ struct FakeScript : sim::ScriptThread {
     }
 };
 
-void callNative(World& world, NativeHash hash, std::initializer_list<sim::NativeSlot> args) {
+void callNative(World& world, NativeHash hash, std::initializer_list<NativeSlot> args) {
     world.nativeInit(hash);
-    for (sim::NativeSlot slot : args) {
+    for (NativeSlot slot : args) {
         world.nativePush64(slot);
     }
     world.nativeCall();
 }
 
-sim::NativeSlot textSlot(const char* text) {
+NativeSlot textSlot(const char* text) {
     return reinterpret_cast<std::uintptr_t>(text);
 }
 
@@ -174,7 +175,7 @@ std::string screenOf(const Played& run);
 // A module that switches as the rules say the plug-in does, and draws a message in the frame after:
 // a press more than the debounce after its last switch, or after 0 at load.
 std::function<void(World&)> switchingModule() {
-    return [last = sim::Tick{0}, due = false](World& w) mutable {
+    return [last = Tick{0}, due = false](World& w) mutable {
         if (due) {
             callNative(w, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
             callNative(w, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {textSlot("switched")});
@@ -182,7 +183,7 @@ std::function<void(World&)> switchingModule() {
             due = false;
         }
         if (sim::contains(w.keysDown(), rules::kToggleKey) && w.focus == sim::Focus::Game &&
-            static_cast<sim::Tick>(w.tick - last) > rules::kDebounceMs) {
+            static_cast<Tick>(w.tick - last) > rules::kDebounceMs) {
             last = w.tick;
             due = true;
         }
@@ -308,7 +309,7 @@ TEST(SimPreview, TwoMessagesInARowAreTwoWindowsInThePicture) {
 void repaintEveryFrame(World& world) {
     if (world.inVehicle) {
         callNative(world, hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
-                   {static_cast<sim::NativeSlot>(World::kVehicle), 1, 2, 3});
+                   {static_cast<NativeSlot>(World::kVehicle), 1, 2, 3});
     }
 }
 
@@ -366,7 +367,7 @@ TEST(SimPreview, ThePictureDrawsTheFastestSpeedAFloatHas) {
 
 // ---- The message as the module drew it -----------------------------------------------------
 
-sim::NativeSlot floatSlot(float value) {
+NativeSlot floatSlot(float value) {
     return floatBits(value);
 }
 
@@ -384,7 +385,7 @@ struct Block {
 
 void drawBlock(World& world, const Block& b) {
     auto slot = [](int value) {
-        return static_cast<sim::NativeSlot>(static_cast<std::uint32_t>(value));
+        return static_cast<NativeSlot>(static_cast<std::uint32_t>(value));
     };
     callNative(world, hash::SET_TEXT_FONT, {slot(b.font)});
     callNative(world, hash::SET_TEXT_SCALE, {floatSlot(b.size), floatSlot(b.size)});
@@ -581,7 +582,7 @@ TEST(SimPreview, RepaintsAreMarkedWhereTheRuleDisagrees) {
             }
             const bool alone = c.secondaryAfterFirst && world.repaints() > 0;
             callNative(world, alone ? hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR : hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
-                       {static_cast<sim::NativeSlot>(World::kVehicle), alone ? 4u : 1u,
+                       {static_cast<NativeSlot>(World::kVehicle), alone ? 4u : 1u,
                         alone ? 5u : 2u, alone ? 6u : 3u});
         });
         std::vector<std::string> marked;

@@ -1,6 +1,6 @@
 // Reads a scenario: its lines, '#' comments and what it costs, within the limits; any mistake names
 // the file and the line.
-#include "core/scenario.h"
+#include "core/scenario_reader.h"
 
 #include <algorithm>
 #include <cstdio>
