@@ -16,6 +16,7 @@
 #include "call_text.h"
 #include "core/scenario.h"
 #include "core/scenario_language.h"
+#include "core/scenario_reader.h"
 #include "text.h"
 
 namespace {
