@@ -62,7 +62,7 @@ void Player::check(const Scenario& scenario, const Event& e) {
     if (frames.empty() &&
         (e.kind == Event::Kind::ExpectText || e.kind == Event::Kind::ExpectTextOn ||
          e.kind == Event::Kind::ExpectTextOff || e.kind == Event::Kind::ExpectNoText)) {
-        throw RunFailure(where + "no frame has run yet");
+        throw ExpectationFailure(where + "no frame has run yet");
     }
     using K = Event::Kind;
     switch (e.kind) {
@@ -77,7 +77,7 @@ void Player::check(const Scenario& scenario, const Event& e) {
                                                                     : e.text;
             const std::string want = e.kind == K::ExpectNoText ? "no text" : "\"" + wanted + "\"";
             if (got != want) {
-                throw RunFailure(where + "expected " + want + ", the last frame drew " + got);
+                throw ExpectationFailure(where + "expected " + want + ", the last frame drew " + got);
             }
             break;
         }
@@ -86,7 +86,7 @@ void Player::check(const Scenario& scenario, const Event& e) {
             const bool primary = e.kind == K::ExpectPrimary;
             const Rgb& got = primary ? world_.primary : world_.secondary;
             if (!(got == e.color)) {
-                throw RunFailure(where + "expected " + (primary ? "primary " : "secondary ") +
+                throw ExpectationFailure(where + "expected " + (primary ? "primary " : "secondary ") +
                                  colorText(e.color) + ", the car has " + colorText(got));
             }
             break;
@@ -96,7 +96,7 @@ void Player::check(const Scenario& scenario, const Event& e) {
             const bool repaints = e.kind == K::ExpectRepaints;
             const std::uint64_t got = repaints ? world_.repaints() : messages_;
             if (got != e.number) {
-                throw RunFailure(where + "expected " +
+                throw ExpectationFailure(where + "expected " +
                                  text::countOf(e.number, repaints ? "repaint" : "message") +
                                  " so far, counted " + std::to_string(got));
             }
