@@ -17,14 +17,22 @@ namespace {
 
 // The null host finds an answer by the top byte of the hash; that works only while no two natives
 // share it.
-constexpr NativeHash kAllNatives[] = {hash::SET_TEXT_FONT,         hash::SET_TEXT_SCALE,
-                                      hash::SET_TEXT_COLOUR,       hash::SET_TEXT_WRAP,
-                                      hash::SET_TEXT_CENTRE,       hash::SET_TEXT_DROPSHADOW,
-                                      hash::SET_TEXT_EDGE,         hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT,
-                                      hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,    hash::END_TEXT_COMMAND_DISPLAY_TEXT,
-                                      hash::PLAYER_PED_ID,         hash::GET_ENTITY_SPEED,
-                                      hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
-                                      hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,           hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM,
+constexpr NativeHash kAllNatives[] = {hash::SET_TEXT_FONT,
+                                      hash::SET_TEXT_SCALE,
+                                      hash::SET_TEXT_COLOUR,
+                                      hash::SET_TEXT_WRAP,
+                                      hash::SET_TEXT_CENTRE,
+                                      hash::SET_TEXT_DROPSHADOW,
+                                      hash::SET_TEXT_EDGE,
+                                      hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT,
+                                      hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
+                                      hash::END_TEXT_COMMAND_DISPLAY_TEXT,
+                                      hash::PLAYER_PED_ID,
+                                      hash::GET_ENTITY_SPEED,
+                                      hash::IS_PED_IN_ANY_VEHICLE,
+                                      hash::GET_VEHICLE_PED_IS_USING,
+                                      hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
+                                      hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM,
                                       hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR};
 
 constexpr bool topBytesDistinct() {
@@ -68,7 +76,8 @@ template <typename... Slots>
 
 [[gnu::always_inline]] inline void paintPrimary(const FloorFrame& f) {
     call(hash::GET_VEHICLE_PED_IS_USING, f.ped);
-    call(hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, f.vehicle, f.primary[0], f.primary[1], f.primary[2]);
+    call(hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, f.vehicle, f.primary[0], f.primary[1],
+         f.primary[2]);
     call(hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, f.vehicle);
 }
 
@@ -89,7 +98,8 @@ template <typename... Slots>
     speedAndTick(f);
     spentAndSeat(f);
     paintPrimary(f);
-    call(hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR, f.vehicle, f.secondary[0], f.secondary[1], f.secondary[2]);
+    call(hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR, f.vehicle, f.secondary[0], f.secondary[1],
+         f.secondary[2]);
     readKey();
 }
 
@@ -124,7 +134,8 @@ template <typename... Slots>
          toSlot(kEdge[3]), toSlot(kEdge[4]));
     call(hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, toSlot(kTextEntry));
     call(hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, f.text);
-    call(hash::END_TEXT_COMMAND_DISPLAY_TEXT, toSlot(kPosition[0]), toSlot(kPosition[1]), toSlot(0));
+    call(hash::END_TEXT_COMMAND_DISPLAY_TEXT, toSlot(kPosition[0]), toSlot(kPosition[1]),
+         toSlot(0));
     readKey();
 }
 

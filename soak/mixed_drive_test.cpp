@@ -20,7 +20,8 @@ protected:
         std::error_code error;
         const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
         check::linkedHost().setReplay((error ? std::string("soak_tests") : self) +
-                         " --gtest_filter=" + test->test_suite_name() + "." + test->name());
+                                      " --gtest_filter=" + test->test_suite_name() + "." +
+                                      test->name());
     }
 };
 

@@ -170,8 +170,8 @@ void checkLoaderName(LPCSTR name) {
                       name[2] == '\\' && std::strchr(name, '/') == nullptr;
     if (path && !full) {
         gCheckingHost.fail(("the loader was given the path " + std::string(name) +
-                     ", not a full path with backslashes")
-                        .c_str());
+                            ", not a full path with backslashes")
+                               .c_str());
     }
 }
 
@@ -203,7 +203,8 @@ void countLibraries() {
     gFreeLibrary = reinterpret_cast<FreeLibraryFn>(patchImport(
         self, "KERNEL32.dll", "FreeLibrary", reinterpret_cast<void*>(&countFreeLibrary)));
     if (gLoadLibrary == nullptr || gLoadLibraryEx == nullptr || gFreeLibrary == nullptr) {
-        gCheckingHost.fail("this program does not import LoadLibraryA, LoadLibraryExA and FreeLibrary");
+        gCheckingHost.fail(
+            "this program does not import LoadLibraryA, LoadLibraryExA and FreeLibrary");
     }
 }
 
@@ -288,8 +289,8 @@ int soakRun(const std::string& path, std::uint64_t frames) {
         drive.count(outcome);
     }
     const std::uint64_t heapAfter = heapInUse();  // before printing gives stdout its buffer
-    std::printf("wine soak: %" PRIu64 " frames of %s, every one checked\n", gCheckingHost.framesChecked(),
-                modulehost::baseName(path).c_str());
+    std::printf("wine soak: %" PRIu64 " frames of %s, every one checked\n",
+                gCheckingHost.framesChecked(), modulehost::baseName(path).c_str());
     soak::printCounts(drive.counts);
     std::printf("  allocator imports counted: %s\n", allocatorImports.c_str());
     std::printf("  allocator calls: %" PRIu64
@@ -351,10 +352,10 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
         }
         if (!firstRepaintFresh) {
             gCheckingHost.fail(("the first repaint after a load is not " +
-                         std::to_string(rules::kFirstPrimary[0]) + "," +
-                         std::to_string(rules::kFirstPrimary[1]) + "," +
-                         std::to_string(rules::kFirstPrimary[2]))
-                            .c_str());
+                                std::to_string(rules::kFirstPrimary[0]) + "," +
+                                std::to_string(rules::kFirstPrimary[1]) + "," +
+                                std::to_string(rules::kFirstPrimary[2]))
+                                   .c_str());
         }
         if (gBlocks.held() == 0) {
             gCheckingHost.fail("the message's storage never came from the counted allocator");
@@ -364,7 +365,8 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
             gCheckingHost.fail("the module still holds heap blocks after it was unloaded");
         }
         if (gLibrariesHeld != librariesBefore) {
-            gCheckingHost.fail("loading and unloading the module left DLLs loaded that the host loaded");
+            gCheckingHost.fail(
+                "loading and unloading the module left DLLs loaded that the host loaded");
         }
         if (cycle == 0) {
             heapAfterFirst = heapInUse();
@@ -456,6 +458,7 @@ int main(int argc, char** argv) {
         self = self.substr(2);
         std::replace(self.begin(), self.end(), '\\', '/');
     }
-    gCheckingHost.setReplay("scripts/wine-run " + self + " " + cli::commandText(argc - 1, argv + 1));
+    gCheckingHost.setReplay("scripts/wine-run " + self + " " +
+                            cli::commandText(argc - 1, argv + 1));
     return mode == "soak" ? soakRun(module, count) : reloadRun(module, count);
 }

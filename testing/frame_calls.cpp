@@ -27,8 +27,8 @@ std::string callLine(const HostCall& call) {
         case CallKind::Tick:
             return "GetTickCount() = " + std::to_string(call.result);
         case CallKind::Key:
-            return "GetAsyncKeyState(" + text::hex(static_cast<unsigned>(call.key)) + ") = " +
-                   text::hex(call.result) + ", the state of " + keys::nameOf(call.key);
+            return "GetAsyncKeyState(" + text::hex(static_cast<unsigned>(call.key)) +
+                   ") = " + text::hex(call.result) + ", the state of " + keys::nameOf(call.key);
         case CallKind::Foreground:
             return "GetForegroundWindow() = " + text::hex(call.result);
         case CallKind::WindowProcess:
@@ -136,7 +136,7 @@ void CallReader::fail(const char* what) const {
         finding.compared = true;
         finding.expected = expectedText();
         finding.actual = expected_.at < calls_.count() ? callLine(calls_[expected_.at])
-                                                        : "nothing: the frame made no more calls";
+                                                       : "nothing: the frame made no more calls";
         finding.at = expected_.at;
     }
     stop(finding);

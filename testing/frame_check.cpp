@@ -109,8 +109,8 @@ void CheckingHost::answer(HostCall& call) {
             call.result = nextTick();
             break;
         case CallKind::Key:
-            call.result = static_cast<std::uint16_t>(
-                call.key == rules::kToggleKey ? input_.keyState : short{0});
+            call.result = static_cast<std::uint16_t>(call.key == rules::kToggleKey ? input_.keyState
+                                                                                   : short{0});
             break;
         case CallKind::Foreground:
             call.result = input_.foregroundWindow;
@@ -173,8 +173,7 @@ void CheckingHost::print(const Finding& finding) const {
     if (runFrames_ != 0) {
         printFrame(finding.at);
     }
-    std::fprintf(stderr, "frames checked: %llu\n",
-                 static_cast<unsigned long long>(framesChecked_));
+    std::fprintf(stderr, "frames checked: %llu\n", static_cast<unsigned long long>(framesChecked_));
     std::fprintf(stderr, "replay: %s\n",
                  replay_.empty() ? "run the same command again; it stops at the same frame"
                                  : replay_.c_str());
@@ -195,8 +194,7 @@ void CheckingHost::printFrame(int brokeAt) const {
                  input_.currentProcess);
     std::fprintf(stderr, "calls in this frame%s:\n", brokeAt >= 0 ? " (> where it broke)" : "");
     for (int i = 0; i < calls_.count(); ++i) {
-        std::fprintf(stderr, "%s%s\n", i == brokeAt ? "  > " : "    ",
-                     callLine(calls_[i]).c_str());
+        std::fprintf(stderr, "%s%s\n", i == brokeAt ? "  > " : "    ", callLine(calls_[i]).c_str());
     }
 }
 

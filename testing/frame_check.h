@@ -87,7 +87,7 @@ private:
     FrameModel model_;
     int tickReads_ = 0;
     std::uint64_t framesChecked_ = 0;  // every frame this host checked
-    std::uint64_t runFrames_ = 0;       // those since the model last started
+    std::uint64_t runFrames_ = 0;      // those since the model last started
     std::string replay_;
 };
 

@@ -81,10 +81,10 @@ void FrameModel::walkMessageBlock(CallReader& read) {
 void FrameModel::walkColorStep(CallReader& read, FrameOutcome& outcome) {
     const int stepStart = read.position();
     if (cycling_) {
-        const NativeSlot ped = low(read.native(hash::PLAYER_PED_ID, {},
-                                               "the color step does not start with the player"));
-        const float speed = floatFromBits(low(read.native(
-            hash::GET_ENTITY_SPEED, {ped}, "the color step does not read the speed")));
+        const NativeSlot ped = low(
+            read.native(hash::PLAYER_PED_ID, {}, "the color step does not start with the player"));
+        const float speed = floatFromBits(low(
+            read.native(hash::GET_ENTITY_SPEED, {ped}, "the color step does not read the speed")));
         outcome.interval = expectedInterval(speed);
         const Tick now = read.tick("the color step does not read the tick after the speed");
         if (intervalRunOut(now, lastColorChange_, speed)) {
@@ -105,8 +105,8 @@ void FrameModel::walkRepaint(CallReader& read, NativeSlot ped, FrameOutcome& out
     if (!inVehicle) {
         return;
     }
-    const NativeSlot vehicle = low(read.native(GET_VEHICLE_PED_IS_USING, {ped},
-                                               "a seated player's vehicle is not fetched"));
+    const NativeSlot vehicle = low(
+        read.native(GET_VEHICLE_PED_IS_USING, {ped}, "a seated player's vehicle is not fetched"));
     walkPaint(read, SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, vehicle, outcome.primary,
               "the primary color is not set");
     outcome.repainted = true;
@@ -122,8 +122,8 @@ void FrameModel::walkRepaint(CallReader& read, NativeSlot ped, FrameOutcome& out
 // One repaint: this vehicle and the next three channels of the colour source (blue, green and
 // red drawn in that order), each within 0..254, with zero upper halves. The finer findings say
 // which of these broke.
-void FrameModel::walkPaint(CallReader& read, NativeHash hash, NativeSlot vehicle,
-                           std::int64_t* rgb, const char* what) {
+void FrameModel::walkPaint(CallReader& read, NativeHash hash, NativeSlot vehicle, std::int64_t* rgb,
+                           const char* what) {
     const NativeSlot blue = rules::nextDraw(random_) % rules::kChannelModulus;
     const NativeSlot green = rules::nextDraw(random_) % rules::kChannelModulus;
     const NativeSlot red = rules::nextDraw(random_) % rules::kChannelModulus;
@@ -179,8 +179,8 @@ bool FrameModel::walkGameInFront(CallReader& read) {
     if (window == 0) {
         return false;
     }
-    const HostCall& owner =
-        read.windowsCall(CallKind::WindowProcess, "the window in front is not asked for its process");
+    const HostCall& owner = read.windowsCall(CallKind::WindowProcess,
+                                             "the window in front is not asked for its process");
     // Made only for a finding: a frame that passes allocates nothing.
     const auto wanted = [window] {
         return "GetWindowThreadProcessId(" + text::hex(window) + ", &process)";
@@ -193,8 +193,8 @@ bool FrameModel::walkGameInFront(CallReader& read) {
         read.fail("GetWindowThreadProcessId got no place for the process id", wanted(),
                   callLine(owner));
     }
-    const HostCall& game = read.windowsCall(
-        CallKind::CurrentProcess, "the window's process is not compared with the game's");
+    const HostCall& game = read.windowsCall(CallKind::CurrentProcess,
+                                            "the window's process is not compared with the game's");
     return owner.process == game.result;
 }
 

@@ -26,6 +26,7 @@ constexpr NativeHash SET_VEHICLE_CUSTOM_SECONDARY_COLOUR = 0x36CED73BFED89754;
 
 // The natives whose one argument is the address of a text: what a host records is the text.
 constexpr bool takesText(NativeHash hash) {
-    return hash == BEGIN_TEXT_COMMAND_DISPLAY_TEXT || hash == ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME;
+    return hash == BEGIN_TEXT_COMMAND_DISPLAY_TEXT ||
+           hash == ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME;
 }
 }  // namespace hash

@@ -15,9 +15,9 @@ bool HostCall::takesText() const {
 }
 
 std::string ProtocolHost::closingCall() const {
-    return "nativeCall() to end " +
-           natives::callText(native_.hash, native_.args,
-                             static_cast<std::size_t>(native_.argCount), nullptr);
+    return "nativeCall() to end " + natives::callText(native_.hash, native_.args,
+                                                      static_cast<std::size_t>(native_.argCount),
+                                                      nullptr);
 }
 
 void ProtocolHost::broken(const std::string& what, const std::string&, const std::string&) {

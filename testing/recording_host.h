@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "desktop.h"
-#include "native_protocol.h"
 #include "host/native_call.h"
 #include "host/system.h"
+#include "native_protocol.h"
 
 namespace fake {
 

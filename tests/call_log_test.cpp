@@ -48,7 +48,8 @@ TEST(CallLog, ReadsBackWhatTheFormatterWrites) {
         natives::callText(hash::END_TEXT_COMMAND_DISPLAY_TEXT, position, 3, nullptr) +
         "\n"
         "  " +
-        natives::callText(hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, text, 1, "a, \"b\") = c") +
+        natives::callText(hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, text, 1,
+                          "a, \"b\") = c") +
         "\n"
         "  GetWindowThreadProcessId(0x10, &pid) = 7, pid 1234\n"
         "  FAULT: SET_TEXT_FONT takes 1 arguments, got 2\n"

@@ -29,12 +29,18 @@ TEST(CallText, NamesTheNativeAndTypesEachArgument) {
         // Handles are signed 32-bit values; a slot with an upper half is a fault, shown raw.
         {hash::GET_ENTITY_SPEED, {0xFFFFFFFF}, nullptr, "GET_ENTITY_SPEED(-1)"},
         {hash::SET_TEXT_FONT, {0xFFFFFFFF00000000}, nullptr, "SET_TEXT_FONT(0xffffffff00000000)"},
-        {hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {1}, "STRING", "BEGIN_TEXT_COMMAND_DISPLAY_TEXT(\"STRING\")"},
+        {hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT,
+         {1},
+         "STRING",
+         "BEGIN_TEXT_COMMAND_DISPLAY_TEXT(\"STRING\")"},
         {hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
          {1},
          "say \"hi\"\\\n",
          "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME(\"say \\\"hi\\\"\\\\\\x0a\")"},
-        {hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {0}, nullptr, "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME(NULL)"},
+        {hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
+         {0},
+         nullptr,
+         "ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME(NULL)"},
         // More arguments than the native takes: the extra ones raw.
         {hash::SET_TEXT_CENTRE, {1, 7}, nullptr, "SET_TEXT_CENTRE(1, 0x7)"},
         // A hash the plug-in has no native for is the one place a hash is shown.
@@ -68,10 +74,12 @@ TEST(CallText, TypesTheAnswerByTheNativesResult) {
 TEST(CallText, EveryNativeOfTheOracleHasARow) {
     for (NativeHash h :
          {hash::SET_TEXT_FONT, hash::SET_TEXT_SCALE, hash::SET_TEXT_COLOUR, hash::SET_TEXT_WRAP,
-          hash::SET_TEXT_CENTRE, hash::SET_TEXT_DROPSHADOW, hash::SET_TEXT_EDGE, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT,
-          hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, hash::END_TEXT_COMMAND_DISPLAY_TEXT, hash::PLAYER_PED_ID, hash::GET_ENTITY_SPEED,
-          hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING, hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
-          hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR}) {
+          hash::SET_TEXT_CENTRE, hash::SET_TEXT_DROPSHADOW, hash::SET_TEXT_EDGE,
+          hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
+          hash::END_TEXT_COMMAND_DISPLAY_TEXT, hash::PLAYER_PED_ID, hash::GET_ENTITY_SPEED,
+          hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
+          hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM,
+          hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR}) {
         EXPECT_NE(natives::find(h), nullptr) << text::hex(h);
     }
 }
@@ -85,9 +93,11 @@ TEST(CallText, RecordedCallsPrintAndCompareAsTheGameSeesThem) {
     EXPECT_EQ(::testing::PrintToString(fake::Native(0x42)), "native 0x42");
 
     const fake::Call text{hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {0x1000}, "STRING"};
-    EXPECT_EQ(text, (fake::Call{hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {0x2000}, "STRING"})) << "another address";
+    EXPECT_EQ(text, (fake::Call{hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {0x2000}, "STRING"}))
+        << "another address";
     EXPECT_NE(text, (fake::Call{hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {0x1000}, "OTHER"}));
-    EXPECT_NE(text, (fake::Call{hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {0}, "STRING"})) << "a null text";
+    EXPECT_NE(text, (fake::Call{hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {0}, "STRING"}))
+        << "a null text";
     EXPECT_NE(colour, (fake::Call{hash::SET_TEXT_COLOUR, {255, 255, 255, 255}, ""}));
     EXPECT_NE(colour, (fake::Call{hash::SET_TEXT_COLOUR, {255, 255, 0}, ""}));
 }

@@ -48,7 +48,9 @@ TEST_F(StatusTextTest, DrawsTheTenCallsWithTheirArguments) {
          ""},
         {hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {kSomeText}, "STRING"},
         {hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {kSomeText}, kTextOn},
-        {hash::END_TEXT_COMMAND_DISPLAY_TEXT, {toSlot(kPosition[0]), toSlot(kPosition[1]), toSlot(0)}, ""},
+        {hash::END_TEXT_COMMAND_DISPLAY_TEXT,
+         {toSlot(kPosition[0]), toSlot(kPosition[1]), toSlot(0)},
+         ""},
     };
     EXPECT_EQ(fake::host().calls, expected);
 }

@@ -77,7 +77,8 @@ void Player::check(const Scenario& scenario, const Event& e) {
                                                                     : e.text;
             const std::string want = e.kind == K::ExpectNoText ? "no text" : "\"" + wanted + "\"";
             if (got != want) {
-                throw ExpectationFailure(where + "expected " + want + ", the last frame drew " + got);
+                throw ExpectationFailure(where + "expected " + want + ", the last frame drew " +
+                                         got);
             }
             break;
         }
@@ -86,8 +87,9 @@ void Player::check(const Scenario& scenario, const Event& e) {
             const bool primary = e.kind == K::ExpectPrimary;
             const Rgb& got = primary ? world_.primary : world_.secondary;
             if (!(got == e.color)) {
-                throw ExpectationFailure(where + "expected " + (primary ? "primary " : "secondary ") +
-                                 colorText(e.color) + ", the car has " + colorText(got));
+                throw ExpectationFailure(where + "expected " +
+                                         (primary ? "primary " : "secondary ") +
+                                         colorText(e.color) + ", the car has " + colorText(got));
             }
             break;
         }
@@ -97,8 +99,8 @@ void Player::check(const Scenario& scenario, const Event& e) {
             const std::uint64_t got = repaints ? world_.repaints() : messages_;
             if (got != e.number) {
                 throw ExpectationFailure(where + "expected " +
-                                 text::countOf(e.number, repaints ? "repaint" : "message") +
-                                 " so far, counted " + std::to_string(got));
+                                         text::countOf(e.number, repaints ? "repaint" : "message") +
+                                         " so far, counted " + std::to_string(got));
             }
             break;
         }
@@ -146,8 +148,9 @@ void Player::play(const Scenario& scenario) {
 }
 
 void Player::ramp(const Event& e) {
-    mark(Marker::Kind::Ramp, "speed " + text::floating(world_.speed) + " -> " + text::floating(e.value) +
-                                 " over " + formatFixed(e.number / 1000.0, 1) + " s");
+    mark(Marker::Kind::Ramp, "speed " + text::floating(world_.speed) + " -> " +
+                                 text::floating(e.value) + " over " +
+                                 formatFixed(e.number / 1000.0, 1) + " s");
     ramping_ = true;
     rampFrom_ = world_.speed;
     rampTo_ = e.value;

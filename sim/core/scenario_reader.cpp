@@ -58,7 +58,8 @@ void follow(Scenario& scenario, Follow& state, const Event& e) {
              std::to_string(kScenarioMaxMs) + " ms)");
     }
     if (scenario.frames > kScenarioMaxFrames) {
-        fail("the scenario runs for more than " + text::countOf(kScenarioMaxFrames, "frame") + " in all");
+        fail("the scenario runs for more than " + text::countOf(kScenarioMaxFrames, "frame") +
+             " in all");
     }
 }
 

@@ -121,7 +121,8 @@ TextDrawing drawText(const DrawnText& t) {
     }
     if (!(std::isfinite(st.size) && st.size > 0) || !std::isfinite(t.x) || !std::isfinite(t.y)) {
         out.notes.push_back(fmt::format("cannot draw a text of size {} at {}, {}: not drawn",
-                                        text::floating(st.size), text::floating(t.x), text::floating(t.y)));
+                                        text::floating(st.size), text::floating(t.x),
+                                        text::floating(t.y)));
         return out;
     }
     const double px = st.size * kPxPerSize;

@@ -108,10 +108,11 @@ std::vector<Item> timelineItems(const Analysis& run, bool swatches) {
     }
     for (const Stretch& w : run.messages) {
         const FrameRecord& first = frames[w.first];
-        items.push_back({first.timeMs, 1,
-                         fmt::format("message \"{}\", shown in {} to {}", *first.text,
-                                     text::countOf(w.frames(), "frame"), seconds(frames[w.last].timeMs)),
-                         -1});
+        items.push_back(
+            {first.timeMs, 1,
+             fmt::format("message \"{}\", shown in {} to {}", *first.text,
+                         text::countOf(w.frames(), "frame"), seconds(frames[w.last].timeMs)),
+             -1});
     }
     // What the picture cannot draw as the module asked, each said once, where it first shows.
     std::set<std::string> approximated;

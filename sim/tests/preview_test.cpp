@@ -179,7 +179,8 @@ std::function<void(World&)> switchingModule() {
         if (due) {
             callNative(w, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
             callNative(w, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {textSlot("switched")});
-            callNative(w, hash::END_TEXT_COMMAND_DISPLAY_TEXT, {floatBits(0.5f), floatBits(0.5f), 0});
+            callNative(w, hash::END_TEXT_COMMAND_DISPLAY_TEXT,
+                       {floatBits(0.5f), floatBits(0.5f), 0});
             due = false;
         }
         if (sim::contains(w.keysDown(), rules::kToggleKey) && w.focus == sim::Focus::Game &&
@@ -282,7 +283,8 @@ void drawOnThenOff(World& world) {
         return;
     }
     callNative(world, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
-    callNative(world, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {textSlot(frame < 3 ? kOn : kOff)});
+    callNative(world, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
+               {textSlot(frame < 3 ? kOn : kOff)});
     callNative(world, hash::END_TEXT_COMMAND_DISPLAY_TEXT, {0x3F000000, 0x3F000000, 0});
 }
 
@@ -581,9 +583,11 @@ TEST(SimPreview, RepaintsAreMarkedWhereTheRuleDisagrees) {
                 return;
             }
             const bool alone = c.secondaryAfterFirst && world.repaints() > 0;
-            callNative(world, alone ? hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR : hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
-                       {static_cast<NativeSlot>(World::kVehicle), alone ? 4u : 1u,
-                        alone ? 5u : 2u, alone ? 6u : 3u});
+            callNative(world,
+                       alone ? hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR
+                             : hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
+                       {static_cast<NativeSlot>(World::kVehicle), alone ? 4u : 1u, alone ? 5u : 2u,
+                        alone ? 6u : 3u});
         });
         std::vector<std::string> marked;
         const std::string timeline = run.timeline();

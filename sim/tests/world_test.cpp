@@ -17,8 +17,7 @@ using namespace hash;
 using sim::World;
 
 // One native call with these raw slots; returns the whole first result slot.
-NativeSlot slotOf(World& world, NativeHash hash,
-                       std::initializer_list<NativeSlot> args) {
+NativeSlot slotOf(World& world, NativeHash hash, std::initializer_list<NativeSlot> args) {
     world.nativeInit(hash);
     for (NativeSlot slot : args) {
         world.nativePush64(slot);
@@ -27,8 +26,7 @@ NativeSlot slotOf(World& world, NativeHash hash,
 }
 
 // The same; returns the low half of the answer.
-std::uint32_t call(World& world, NativeHash hash,
-                   std::initializer_list<NativeSlot> args) {
+std::uint32_t call(World& world, NativeHash hash, std::initializer_list<NativeSlot> args) {
     return static_cast<std::uint32_t>(slotOf(world, hash, args));
 }
 
@@ -38,7 +36,8 @@ TEST(SimWorld, PrimaryCountsAsCustomOnlyOnceSet) {
     EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {World::kVehicle}), 0u);
     call(world, SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, {World::kVehicle, 1, 2, 3});
     EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {World::kVehicle}), 1u);
-    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {World::kPed}), 0u) << "only the car has colors";
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {World::kPed}), 0u)
+        << "only the car has colors";
     EXPECT_EQ(world.primary, (Rgb{1, 2, 3}));
     EXPECT_TRUE(world.fault().empty()) << world.fault();
 }
@@ -75,14 +74,17 @@ TEST(SimWorld, AScenarioGivesTheHandlesTheCustomAnswerAndTheUpperHalves) {
     EXPECT_EQ(slotOf(world, PLAYER_PED_ID, {}), 0x80000101u) << "a zero upper half, as asked";
     EXPECT_EQ(slotOf(world, GET_VEHICLE_PED_IS_USING, {0x80000101}), 0xFFFFFFFFu);
     EXPECT_EQ(call(world, GET_VEHICLE_PED_IS_USING, {World::kPed}), 0u) << "the old handle is gone";
-    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 1u) << "true before any repaint";
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 1u)
+        << "true before any repaint";
     call(world, SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, {0xFFFFFFFF, 1, 2, 3});
     EXPECT_EQ(world.primary, (Rgb{1, 2, 3})) << "the car is painted under its new handle";
 
     playOn(world, "custom false");
-    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 0u) << "false after a repaint";
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 0u)
+        << "false after a repaint";
     playOn(world, "custom game");
-    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 1u) << "the game's rule: set once";
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 1u)
+        << "the game's rule: set once";
 
     // Varying upper halves: a new one each call, the same sequence for the same seed.
     World again;
