@@ -1,7 +1,10 @@
 // The six frame kinds and their floors.
 #include "frame_kinds.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "color/color_cycle.h"
 #include "color/color_random.h"
@@ -15,26 +18,21 @@
 namespace bench {
 namespace {
 
+// Every native the plug-in calls: the message block's and the color step's.
+constexpr auto kAllNatives = [] {
+    std::array<NativeHash, std::size(hash::kMessageBlock) + std::size(hash::kColorStep)> all{};
+    std::size_t i = 0;
+    for (NativeHash native : hash::kMessageBlock) {
+        all[i++] = native;
+    }
+    for (NativeHash native : hash::kColorStep) {
+        all[i++] = native;
+    }
+    return all;
+}();
+
 // The null host finds an answer by the top byte of the hash; that works only while no two natives
 // share it.
-constexpr NativeHash kAllNatives[] = {hash::SET_TEXT_FONT,
-                                      hash::SET_TEXT_SCALE,
-                                      hash::SET_TEXT_COLOUR,
-                                      hash::SET_TEXT_WRAP,
-                                      hash::SET_TEXT_CENTRE,
-                                      hash::SET_TEXT_DROPSHADOW,
-                                      hash::SET_TEXT_EDGE,
-                                      hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT,
-                                      hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
-                                      hash::END_TEXT_COMMAND_DISPLAY_TEXT,
-                                      hash::PLAYER_PED_ID,
-                                      hash::GET_ENTITY_SPEED,
-                                      hash::IS_PED_IN_ANY_VEHICLE,
-                                      hash::GET_VEHICLE_PED_IS_USING,
-                                      hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
-                                      hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM,
-                                      hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR};
-
 constexpr bool topBytesDistinct() {
     for (NativeHash a : kAllNatives) {
         int same = 0;

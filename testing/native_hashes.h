@@ -29,4 +29,25 @@ constexpr bool takesText(NativeHash hash) {
     return hash == BEGIN_TEXT_COMMAND_DISPLAY_TEXT ||
            hash == ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME;
 }
+
+// The message block's ten natives, and the color step's seven at the most (the interval spent,
+// the player seated, the primary custom), each in the order the plug-in calls them; together every
+// native the plug-in calls.
+constexpr NativeHash kMessageBlock[] = {SET_TEXT_FONT,
+                                        SET_TEXT_SCALE,
+                                        SET_TEXT_COLOUR,
+                                        SET_TEXT_WRAP,
+                                        SET_TEXT_CENTRE,
+                                        SET_TEXT_DROPSHADOW,
+                                        SET_TEXT_EDGE,
+                                        BEGIN_TEXT_COMMAND_DISPLAY_TEXT,
+                                        ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
+                                        END_TEXT_COMMAND_DISPLAY_TEXT};
+constexpr NativeHash kColorStep[] = {PLAYER_PED_ID,
+                                     GET_ENTITY_SPEED,
+                                     IS_PED_IN_ANY_VEHICLE,
+                                     GET_VEHICLE_PED_IS_USING,
+                                     SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
+                                     GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM,
+                                     SET_VEHICLE_CUSTOM_SECONDARY_COLOUR};
 }  // namespace hash

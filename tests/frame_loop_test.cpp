@@ -2,6 +2,7 @@
 // only while the game's window is in front.
 #include "plugin/frame_loop.h"
 
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,16 +46,8 @@ protected:
     }
 };
 
-const std::vector<fake::Native> kTextBlock = {hash::SET_TEXT_FONT,
-                                              hash::SET_TEXT_SCALE,
-                                              hash::SET_TEXT_COLOUR,
-                                              hash::SET_TEXT_WRAP,
-                                              hash::SET_TEXT_CENTRE,
-                                              hash::SET_TEXT_DROPSHADOW,
-                                              hash::SET_TEXT_EDGE,
-                                              hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT,
-                                              hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
-                                              hash::END_TEXT_COMMAND_DISPLAY_TEXT};
+const std::vector<fake::Native> kTextBlock(std::begin(hash::kMessageBlock),
+                                           std::end(hash::kMessageBlock));
 
 template <typename T>
 std::vector<T> concat(std::vector<T> a, const std::vector<T>& b) {

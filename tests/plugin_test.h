@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,8 @@ constexpr short kKeyDown = static_cast<short>(0x8000);
 
 // The color step's natives in a frame whose interval has run out with the player seated and the
 // primary custom: the speed, then the repaint with its secondary. On foot, only the first three.
-const std::vector<fake::Native> kRepaintNatives = {hash::PLAYER_PED_ID,
-                                                   hash::GET_ENTITY_SPEED,
-                                                   hash::IS_PED_IN_ANY_VEHICLE,
-                                                   hash::GET_VEHICLE_PED_IS_USING,
-                                                   hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
-                                                   hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM,
-                                                   hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR};
+const std::vector<fake::Native> kRepaintNatives(std::begin(hash::kColorStep),
+                                                std::end(hash::kColorStep));
 const std::vector<fake::Native> kOnFootNatives(kRepaintNatives.begin(),
                                                kRepaintNatives.begin() + 3);
 
