@@ -71,7 +71,7 @@ int operandBytes(int step) {
 
 void printFrames() {
     std::fprintf(stderr, "frames checked: %llu\n",
-                 static_cast<unsigned long long>(check::framesChecked()));
+                 static_cast<unsigned long long>(check::linkedHost().framesChecked()));
 }
 
 }  // namespace
@@ -79,9 +79,10 @@ void printFrames() {
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
     std::atexit(printFrames);
     // libFuzzer saves the input of a finding and names its file after the finding's report.
-    check::setReplay(std::string((*argv)[0]) +
-                     " FILE, where FILE is the input libFuzzer saves below (\"Test unit written"
-                     " to FILE\")");
+    check::linkedHost().setReplay(
+        std::string((*argv)[0]) +
+        " FILE, where FILE is the input libFuzzer saves below (\"Test unit written"
+        " to FILE\")");
     return 0;
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,20 +33,5 @@ std::string callText(NativeHash hash, const NativeSlot* args, std::size_t count,
 // What a native answered, by its result kind from the low half: " = 7", " = true", " = 1.5";
 // nothing for a native that answers nothing, the raw slot for a hash that is no native of ours.
 std::string answerText(NativeHash hash, NativeSlot result);
-
-// The shortest text that reads back as the same float; "0x" and lowercase hexadecimal digits.
-std::string floatText(float value);
-std::string hexText(unsigned long long value);
-
-// Bytes in printable ASCII that read back without doubt: a backslash doubled, `quote` (if given)
-// after a backslash, and each byte outside printable ASCII as \xHH. Past `limit` characters the
-// rest is cut off, and "..." says so. Every tool that shows bytes it was given shows them so.
-std::string escaped(std::string_view bytes, char quote = '\0',
-                    std::size_t limit = std::string_view::npos);
-
-// A text in double quotes, escaped as above.
-std::string quoted(std::string_view text);
-// The text that quoted made `text` of; nothing for what quoted never writes.
-std::optional<std::string> unquoted(std::string_view text);
 
 }  // namespace natives

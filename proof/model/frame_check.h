@@ -1,12 +1,15 @@
-// A hostile host that answers whatever it is given, and a model that checks every frame against it.
+// A hostile host that answers whatever it is given, and checks every frame with the frame model
+// (frame_model.h), which reads the calls (frame_calls.h) apart from the plug-in.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "desktop.h"
-#include "host.h"
+#include "frame_calls.h"
+#include "frame_model.h"
 #include "host/system.h"
+#include "native_protocol.h"
 
 namespace check {
 
@@ -35,40 +38,10 @@ struct FrameInput {
     std::uint32_t currentProcess = desktop::kGameProcess;
 };
 
-// What the frame did, as the model saw it.
-struct FrameOutcome {
-    bool toggled = false;          // the toggle key was accepted in this frame
-    bool ignoredPress = false;     // the key was down, but the game was not in front
-    const char* text = nullptr;    // the message drawn in this frame, if any
-    int colorCalls = 0;            // natives the color step made: 0, 2, 3, 6 or 7
-    bool onFoot = false;           // the interval was spent, but the player was in no vehicle
-    std::int32_t interval = -1;    // the interval for this frame's speed, when cycling
-    bool repainted = false;        // the primary color was set
-    std::int64_t primary[3] = {};  // its red, green and blue
-};
-
-// The model as at load, for a plug-in that has just been loaded.
-void startModel();
-
-// Bracket one frame that the binding runs in between; endFrame checks it against the model.
-void beginFrame(const FrameInput& input);
-FrameOutcome endFrame();
-
-// A finding: prints the frame and its tick, what the rules expect and what the module's calls
-// show (by default the call the walk expected and the one made, by name), the frame's calls and
-// how to replay it, then exits with status 1.
-[[noreturn]] void fail(const char* what, const std::string& expected, const std::string& actual);
-// A finding about the run around the frames (the module's load, a crash), with no rule to hold
-// the calls against beyond the frame's own.
-[[noreturn]] void fail(const char* what);
-// The command that plays the same frames again, for a finding to name; set once at the start.
-void setReplay(const std::string& command);
-bool modelCycling();
-std::uint64_t framesChecked();
-
-// The frame model's host, hostile: it answers each call of a frame from the current FrameInput
-// and records it for the model.
-class CheckingHost : public Host {
+// The frame model's host, hostile: it answers each call of a frame from the current FrameInput,
+// records the frame's calls, and at the frame's end walks them with the model. A finding prints
+// the frame and stops the program.
+class CheckingHost : public ProtocolHost, private Findings {
 public:
     // How the frames reach it: run one at a time without the script's loop (the plug-in linked
     // in), where registering or waiting is a fault; or as turns of the module's own loop, which
@@ -76,19 +49,46 @@ public:
     enum class Frames { Run, Looped };
     explicit CheckingHost(Frames frames) : frames_(frames) {}
 
+    // The model as at load, for a plug-in that has just been loaded.
+    void startModel();
+    // Bracket one frame that the binding runs in between; endFrame checks it against the model.
+    void beginFrame(const FrameInput& input);
+    FrameOutcome endFrame();
+    bool modelCycling() const { return model_.cycling(); }
+    std::uint64_t framesChecked() const { return framesChecked_; }
+
+    // A finding: prints the frame and its tick, what the rules expect and what came, the frame's
+    // calls and how to replay it, then exits with status 1 (a test runner shows a failure and its
+    // reason, where an abort would show only that the process died).
+    [[noreturn]] void fail(const char* what, const std::string& expected,
+                           const std::string& actual);
+    // A finding about the run around the frames (the module's load, a crash), with no rule to hold
+    // the calls against beyond the frame's own.
+    [[noreturn]] void fail(const char* what);
+    // The command that plays the same frames again, for a finding to name; set once at the start.
+    void setReplay(const std::string& command) { replay_ = command; }
+
     void scriptRegister(HINSTANCE__* module, void (*entry)()) override;
     void scriptWait(unsigned long milliseconds) override;
-    void nativeInit(unsigned long long hash) override;
-    void nativePush64(unsigned long long slot) override;
-    unsigned long long* nativeCall() override;
-    Dword getTickCount() override;
-    short getAsyncKeyState(int key) override;
-    HWND__* getForegroundWindow() override;
-    Dword getWindowThreadProcessId(HWND__* window, Dword* processId) override;
-    Dword getCurrentProcessId() override;
 
 private:
+    void answer(HostCall& call) override;
+    void broken(const std::string& what, const std::string& expected,
+                const std::string& actual) override;
+    [[noreturn]] void report(const Finding& finding) override;
+    [[noreturn]] void print(const Finding& finding) const;
+    void printFrame(int brokeAt) const;
+    NativeSlot answerNative(const HostCall& call, int index) const;
+    Tick nextTick();
+
     Frames frames_;
+    FrameInput input_;
+    FrameCalls calls_;
+    FrameModel model_;
+    int tickReads_ = 0;
+    std::uint64_t framesChecked_ = 0;  // every frame this host checked
+    std::uint64_t runFrames_ = 0;      // those since the model last started
+    std::string replay_;
 };
 
 }  // namespace check

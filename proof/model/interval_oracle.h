@@ -9,11 +9,10 @@
 #include <cstdint>
 
 #include "float_bits.h"
+#include "host/system.h"
 #include "plugin_rules.h"
 
 namespace check {
-
-using Tick = std::uint32_t;
 
 // 900 ms at rest, minus 145 per unit of the square root of the speed, in double precision,
 // never below 0; NaN (negative speeds) and infinity give 0.
@@ -44,14 +43,10 @@ inline bool intervalRunOut(Tick now, Tick lastRunOut, float speed) {
     return static_cast<Tick>(now - lastRunOut) > static_cast<Tick>(expectedInterval(speed));
 }
 
-// The debounce of F12: a press toggles only more than this long after the last accepted one
-// (the rules' 600 ms).
-inline constexpr Tick kToggleDebounceMs = rules::kDebounceMs;
-
 // Whether F12, down with the game in front at `now`, toggles, the last toggle having been at
-// `lastToggle` (modulo 2^32).
+// `lastToggle`: more than the rules' debounce later, modulo 2^32.
 inline bool pressToggles(Tick now, Tick lastToggle) {
-    return static_cast<Tick>(now - lastToggle) > kToggleDebounceMs;
+    return static_cast<Tick>(now - lastToggle) > rules::kDebounceMs;
 }
 
 }  // namespace check

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <iterator>
 
-#include "call_text.h"
+#include "text.h"
 
 namespace keys {
 
@@ -38,7 +38,7 @@ std::string nameOf(int code) {
             return key.name;
         }
     }
-    return natives::hexText(static_cast<unsigned>(code));
+    return text::hex(static_cast<unsigned>(code));
 }
 
 std::optional<int> codeOf(std::string_view name) {

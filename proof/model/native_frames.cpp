@@ -26,32 +26,36 @@ CheckingHost gHost{CheckingHost::Frames::Run};
 void start() {
     useHost(gHost);
     resetPluginState();
-    startModel();
+    gHost.startModel();
+}
+
+CheckingHost& linkedHost() {
+    return gHost;
 }
 
 FrameOutcome frame(const FrameInput& input) {
-    beginFrame(input);
+    gHost.beginFrame(input);
     runFrame();
-    const FrameOutcome outcome = endFrame();
+    const FrameOutcome outcome = gHost.endFrame();
     if (gPlugin.colorInterval < 0 || gPlugin.colorInterval > rules::kRestIntervalMs) {
-        fail("the interval left 0 to the rest interval",
-             "colorInterval from 0 to " + std::to_string(rules::kRestIntervalMs) +
-                 " ms, the rules' rest interval",
-             intervalText());
+        gHost.fail("the interval left 0 to the rest interval",
+                   "colorInterval from 0 to " + std::to_string(rules::kRestIntervalMs) +
+                       " ms, the rules' rest interval",
+                   intervalText());
     }
     if (outcome.interval >= 0 && gPlugin.colorInterval != outcome.interval) {
-        fail("the interval is not the one for this speed",
-             "colorInterval = " + std::to_string(outcome.interval) +
-                 " ms, the rules' interval for the speed GET_ENTITY_SPEED answered",
-             intervalText());
+        gHost.fail("the interval is not the one for this speed",
+                   "colorInterval = " + std::to_string(outcome.interval) +
+                       " ms, the rules' interval for the speed GET_ENTITY_SPEED answered",
+                   intervalText());
     }
-    if (gPlugin.colorCyclingEnabled != modelCycling()) {
+    if (gPlugin.colorCyclingEnabled != gHost.modelCycling()) {
         const auto state = [](bool on) {
             return std::string("colorCyclingEnabled = ") + (on ? "true" : "false");
         };
-        fail("cycling is not in the state the presses put it in",
-             state(modelCycling()) + ", by the presses the rules accepted",
-             state(gPlugin.colorCyclingEnabled));
+        gHost.fail("cycling is not in the state the presses put it in",
+                   state(gHost.modelCycling()) + ", by the presses the rules accepted",
+                   state(gPlugin.colorCyclingEnabled));
     }
     return outcome;
 }

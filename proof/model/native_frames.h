@@ -12,4 +12,8 @@ void start();
 // Runs one frame of the plug-in against this input and checks it, its state too.
 FrameOutcome frame(const FrameInput& input);
 
+// The checking host the frames run under: for the replay a finding names, the frames checked, and
+// findings of the program's own.
+CheckingHost& linkedHost();
+
 }  // namespace check

@@ -8,6 +8,7 @@
 #include "call_text.h"
 #include "native_hashes.h"
 #include "plugin_rules.h"
+#include "text.h"
 
 namespace fake {
 
@@ -29,74 +30,58 @@ void RecordingHost::scriptWait(unsigned long milliseconds) {
     }
 }
 
-void RecordingHost::nativeInit(unsigned long long hash) {
-    if (inCall_) {
-        throw std::logic_error("nativeInit before the previous call was made");
+void RecordingHost::answer(HostCall& call) {
+    if (call.kind != CallKind::Native) {
+        answerWindows(call);
+        return;
     }
-    pending_ = Call{};
-    pending_.hash = hash;
-    inCall_ = true;
-}
-
-void RecordingHost::nativePush64(unsigned long long slot) {
-    if (!inCall_) {
-        throw std::logic_error("nativePush64 outside a call");
+    Call made;
+    made.hash = call.hash;
+    made.args.assign(call.args, call.args + call.argCount);
+    if (call.takesText()) {
+        made.text = call.text;
     }
-    pending_.args.push_back(slot);
+    calls.push_back(made);
+    const auto answer = answers.find(call.hash);
+    call.result = answer == answers.end() ? 0 : answer->second;
 }
 
-unsigned long long* RecordingHost::nativeCall() {
-    if (!inCall_) {
-        throw std::logic_error("nativeCall without nativeInit");
+// Each Windows call by name, and what it was asked; like Windows, the process of a window is
+// told only for a window there is, here the one in front.
+void RecordingHost::answerWindows(HostCall& call) {
+    switch (call.kind) {
+        case CallKind::Tick:
+            systemCalls.push_back("GetTickCount");
+            ++tickReads;
+            call.result = tick;
+            tick += tickStep;
+            break;
+        case CallKind::Key:
+            systemCalls.push_back("GetAsyncKeyState");
+            ++keyReads;
+            keysAsked.push_back(call.key);
+            call.result = static_cast<std::uint16_t>(call.key == rules::kToggleKey ? keyState : 0);
+            break;
+        case CallKind::Foreground:
+            systemCalls.push_back("GetForegroundWindow");
+            call.result = reinterpret_cast<std::uintptr_t>(foregroundWindow);
+            break;
+        case CallKind::WindowProcess:
+            systemCalls.push_back("GetWindowThreadProcessId");
+            windowAsked = reinterpret_cast<HWND__*>(call.window);
+            processWanted = call.processWanted;
+            if (windowAsked != nullptr && windowAsked == foregroundWindow) {
+                call.result = desktop::kGameThread;
+                call.process = windowProcess;
+            }
+            break;
+        case CallKind::CurrentProcess:
+            systemCalls.push_back("GetCurrentProcessId");
+            call.result = currentProcess;
+            break;
+        case CallKind::Native:
+            break;
     }
-    if (hash::takesText(pending_.hash) && !pending_.args.empty()) {
-        pending_.text =
-            reinterpret_cast<const char*>(static_cast<std::uintptr_t>(pending_.args[0]));
-    }
-    calls.push_back(pending_);
-    inCall_ = false;
-    auto answer = answers.find(pending_.hash);
-    result_ = answer == answers.end() ? 0 : answer->second;
-    return &result_;
-}
-
-Dword RecordingHost::getTickCount() {
-    systemCalls.push_back("GetTickCount");
-    ++tickReads;
-    const Tick now = tick;
-    tick += tickStep;
-    return now;
-}
-
-short RecordingHost::getAsyncKeyState(int key) {
-    systemCalls.push_back("GetAsyncKeyState");
-    ++keyReads;
-    keysAsked.push_back(key);
-    return key == rules::kToggleKey ? keyState : 0;
-}
-
-HWND__* RecordingHost::getForegroundWindow() {
-    systemCalls.push_back("GetForegroundWindow");
-    return foregroundWindow;
-}
-
-// Like Windows, it fills in the process only for a window there is: here the one in front.
-Dword RecordingHost::getWindowThreadProcessId(HWND__* window, Dword* processId) {
-    systemCalls.push_back("GetWindowThreadProcessId");
-    windowAsked = window;
-    processWanted = processId != nullptr;
-    if (window == nullptr || window != foregroundWindow) {
-        return 0;
-    }
-    if (processId != nullptr) {
-        *processId = windowProcess;
-    }
-    return desktop::kGameThread;
-}
-
-Dword RecordingHost::getCurrentProcessId() {
-    systemCalls.push_back("GetCurrentProcessId");
-    return currentProcess;
 }
 
 RecordingHost& host() {
@@ -142,7 +127,7 @@ void PrintTo(const Call& call, std::ostream* out) {
 
 void PrintTo(const Native& native, std::ostream* out) {
     const natives::NativeInfo* info = natives::find(native.hash);
-    *out << (info != nullptr ? info->name : "native " + natives::hexText(native.hash));
+    *out << (info != nullptr ? info->name : "native " + text::hex(native.hash));
 }
 
 }  // namespace fake

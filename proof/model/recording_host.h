@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "desktop.h"
-#include "host.h"
 #include "host/native_call.h"
 #include "host/system.h"
+#include "native_protocol.h"
 
 namespace fake {
 
@@ -50,7 +50,7 @@ inline HWND__* const kOtherWindow =
 inline constexpr Dword kGameProcess = desktop::kGameProcess;
 inline constexpr Dword kOtherProcess = desktop::kOtherProcess;
 
-class RecordingHost : public Host {
+class RecordingHost : public ProtocolHost {
 public:
     // What it answers, set by the test.
     Tick tick = 0;       // what GetTickCount answers
@@ -76,19 +76,11 @@ public:
 
     void scriptRegister(HINSTANCE__* module, void (*entry)()) override;
     void scriptWait(unsigned long milliseconds) override;
-    void nativeInit(unsigned long long hash) override;
-    void nativePush64(unsigned long long slot) override;
-    unsigned long long* nativeCall() override;
-    Dword getTickCount() override;
-    short getAsyncKeyState(int key) override;
-    HWND__* getForegroundWindow() override;
-    Dword getWindowThreadProcessId(HWND__* window, Dword* processId) override;
-    Dword getCurrentProcessId() override;
 
 private:
-    Call pending_;
-    bool inCall_ = false;
-    NativeSlot result_ = 0;
+    // Records the call and answers from the table; a broken contract throws (ProtocolHost).
+    void answer(HostCall& call) override;
+    void answerWindows(HostCall& call);
 };
 
 // The one recording host, put in use behind the host seam by reset().

@@ -11,10 +11,6 @@
 
 namespace {
 
-struct Rgb {
-    NativeSlot red, green, blue;
-};
-
 class ColorCycleTest : public PluginTest {
 protected:
     void SetUp() override {
@@ -28,10 +24,6 @@ protected:
         fake::host().calls.clear();
         stepColorCycle();
         return fake::nativesCalled();
-    }
-    static Rgb paintOf(const fake::Call& call) {
-        EXPECT_EQ(call.args.size(), 4u);
-        return {call.args[1], call.args[2], call.args[3]};
     }
 };
 
@@ -141,10 +133,9 @@ TEST_F(ColorCycleTest, WithoutCustomPrimaryOnlyThreeDrawsAreUsed) {
 
     setWorld(7, 0.0f, true, 99, true);
     ASSERT_EQ(stepAt(1901).size(), 7u);
-    const Rgb primary = paintOf(fake::host().calls[4]);
-    EXPECT_EQ(primary.blue, 26500u % 255);
-    EXPECT_EQ(primary.green, 19169u % 255);
-    EXPECT_EQ(primary.red, 15724u % 255);
+    // The vehicle, then red, green and blue: the sixth, fifth and fourth draws.
+    EXPECT_EQ(fake::host().calls[4].args,
+              (std::vector<NativeSlot>{99, 15724u % 255, 19169u % 255, 26500u % 255}));
 }
 
 TEST_F(ColorCycleTest, GarbageUpperHalvesDoNotChangeTheAnswers) {
@@ -158,7 +149,7 @@ TEST_F(ColorCycleTest, GarbageUpperHalvesDoNotChangeTheAnswers) {
 
     answers[hash::IS_PED_IN_ANY_VEHICLE] = 0x0000000100000001u;  // true
     answers[hash::GET_VEHICLE_PED_IS_USING] = 0xFFFFFFFF80000063u;
-    answers[hash::IS_PRIMARY_CUSTOM] = 0x1234567800000000u;  // false
+    answers[hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM] = 0x1234567800000000u;  // false
     ASSERT_EQ(stepAt(2000).size(), 6u);
     EXPECT_EQ(fake::host().calls[4].args[0], 0x80000063u);
 }

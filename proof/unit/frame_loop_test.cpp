@@ -2,6 +2,7 @@
 // only while the game's window is in front.
 #include "plugin/frame_loop.h"
 
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,11 +46,8 @@ protected:
     }
 };
 
-const std::vector<fake::Native> kTextBlock = {hash::SET_TEXT_FONT,      hash::SET_TEXT_SCALE,
-                                              hash::SET_TEXT_COLOUR,    hash::SET_TEXT_WRAP,
-                                              hash::SET_TEXT_CENTRE,    hash::SET_TEXT_DROPSHADOW,
-                                              hash::SET_TEXT_EDGE,      hash::BEGIN_TEXT,
-                                              hash::ADD_TEXT_COMPONENT, hash::END_TEXT};
+const std::vector<fake::Native> kTextBlock(std::begin(hash::kMessageBlock),
+                                           std::end(hash::kMessageBlock));
 
 template <typename T>
 std::vector<T> concat(std::vector<T> a, const std::vector<T>& b) {
@@ -151,11 +149,11 @@ TEST_F(FrameLoopTest, AHeldKeyTogglesAgainJustPastEachDebounce) {
 TEST_F(FrameLoopTest, SwitchingOffAndOnContinuesTheColorSequence) {
     pressAt(1000);
     frameAt(1016, false);
-    ASSERT_EQ(fake::callsTo(hash::SET_PRIMARY).size(), 1u);
+    ASSERT_EQ(fake::callsTo(hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR).size(), 1u);
     pressAt(2000);  // off; this frame still repaints with draws 7 to 12
     pressAt(3000);  // on
     frameAt(3016, false);
-    const auto primary = fake::callsTo(hash::SET_PRIMARY);
+    const auto primary = fake::callsTo(hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR);
     ASSERT_EQ(primary.size(), 1u);
     ColorRandom random;
     for (int i = 0; i < 12; ++i) {
@@ -176,7 +174,7 @@ TEST_F(FrameLoopTest, TheLoopYieldsWithZeroAfterEveryFrame) {
     EXPECT_EQ(fake::host().keyReads, 3);
     EXPECT_TRUE(gPlugin.colorCyclingEnabled) << "one accepted press in three frames at one tick";
     // Frames 2 and 3 each drew the message and then stepped the cycler.
-    EXPECT_EQ(fake::callsTo(hash::END_TEXT).size(), 2u);
+    EXPECT_EQ(fake::callsTo(hash::END_TEXT_COMMAND_DISPLAY_TEXT).size(), 2u);
     EXPECT_EQ(fake::callsTo(hash::PLAYER_PED_ID).size(), 2u);
 }
 

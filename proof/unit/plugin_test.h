@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,8 @@ constexpr short kKeyDown = static_cast<short>(0x8000);
 
 // The color step's natives in a frame whose interval has run out with the player seated and the
 // primary custom: the speed, then the repaint with its secondary. On foot, only the first three.
-const std::vector<fake::Native> kRepaintNatives = {
-    hash::PLAYER_PED_ID,         hash::GET_ENTITY_SPEED,
-    hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
-    hash::SET_PRIMARY,           hash::IS_PRIMARY_CUSTOM,
-    hash::SET_SECONDARY};
+const std::vector<fake::Native> kRepaintNatives(std::begin(hash::kColorStep),
+                                                std::end(hash::kColorStep));
 const std::vector<fake::Native> kOnFootNatives(kRepaintNatives.begin(),
                                                kRepaintNatives.begin() + 3);
 
@@ -34,7 +32,7 @@ protected:
     // held no such block: a frame too short fails the check instead of being read past its end.
     static std::string drawnText() {
         const std::vector<fake::Call>& calls = fake::host().calls;
-        if (calls.size() < 9 || calls[8].hash != hash::ADD_TEXT_COMPONENT) {
+        if (calls.size() < 9 || calls[8].hash != hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME) {
             return "<no message block: " + std::to_string(calls.size()) + " calls>";
         }
         return calls[8].text;
@@ -47,6 +45,6 @@ protected:
         answers[hash::GET_ENTITY_SPEED] = floatBits(speed);
         answers[hash::IS_PED_IN_ANY_VEHICLE] = inVehicle ? 1 : 0;
         answers[hash::GET_VEHICLE_PED_IS_USING] = static_cast<std::uint32_t>(vehicle);
-        answers[hash::IS_PRIMARY_CUSTOM] = primaryCustom ? 1 : 0;
+        answers[hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM] = primaryCustom ? 1 : 0;
     }
 };

@@ -46,9 +46,11 @@ TEST_F(StatusTextTest, DrawsTheTenCallsWithTheirArguments) {
         {hash::SET_TEXT_EDGE,
          {toSlot(kEdge[0]), toSlot(kEdge[1]), toSlot(kEdge[2]), toSlot(kEdge[3]), toSlot(kEdge[4])},
          ""},
-        {hash::BEGIN_TEXT, {kSomeText}, "STRING"},
-        {hash::ADD_TEXT_COMPONENT, {kSomeText}, kTextOn},
-        {hash::END_TEXT, {toSlot(kPosition[0]), toSlot(kPosition[1]), toSlot(0)}, ""},
+        {hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {kSomeText}, "STRING"},
+        {hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {kSomeText}, kTextOn},
+        {hash::END_TEXT_COMMAND_DISPLAY_TEXT,
+         {toSlot(kPosition[0]), toSlot(kPosition[1]), toSlot(0)},
+         ""},
     };
     EXPECT_EQ(fake::host().calls, expected);
 }

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "count_of.h"
 #include "float_bits.h"
 #include "frame_check.h"
 #include "seeded_random.h"
+#include "text.h"
 
 namespace soak {
 
@@ -164,21 +164,20 @@ private:
 };
 
 inline void printCounts(const Counts& counts) {
-    std::printf(
-        "  drive: %s, %s, %s, %s, %s, %s, %s, %s, %s, %s\n",
-        words::countOf(counts.toggles, "toggle").c_str(),
-        words::countOf(counts.messageFrames, "message frame").c_str(),
-        words::countOf(counts.repaints, "repaint").c_str(),
-        words::countOf(counts.onFootSteps, "on-foot step").c_str(),
-        words::countOf(counts.badSpeeds, "bad speed").c_str(),
-        words::countOf(counts.stillFrames, "still frame").c_str(),
-        words::countOf(counts.jumpsBack, "jump back", "jumps back").c_str(),
-        words::countOf(counts.wraps, "tick wrap").c_str(),
-        words::countOf(counts.awayFrames, "frame with another window or none in front",
-                       "frames with another window or none in front")
-            .c_str(),
-        words::countOf(counts.ignoredPresses, "press ignored there", "presses ignored there")
-            .c_str());
+    std::printf("  drive: %s, %s, %s, %s, %s, %s, %s, %s, %s, %s\n",
+                text::countOf(counts.toggles, "toggle").c_str(),
+                text::countOf(counts.messageFrames, "message frame").c_str(),
+                text::countOf(counts.repaints, "repaint").c_str(),
+                text::countOf(counts.onFootSteps, "on-foot step").c_str(),
+                text::countOf(counts.badSpeeds, "bad speed").c_str(),
+                text::countOf(counts.stillFrames, "still frame").c_str(),
+                text::countOf(counts.jumpsBack, "jump back", "jumps back").c_str(),
+                text::countOf(counts.wraps, "tick wrap").c_str(),
+                text::countOf(counts.awayFrames, "frame with another window or none in front",
+                              "frames with another window or none in front")
+                    .c_str(),
+                text::countOf(counts.ignoredPresses, "press ignored there", "presses ignored there")
+                    .c_str());
 }
 
 }  // namespace soak

@@ -19,8 +19,9 @@ protected:
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::error_code error;
         const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-        check::setReplay((error ? std::string("soak_tests") : self) +
-                         " --gtest_filter=" + test->test_suite_name() + "." + test->name());
+        check::linkedHost().setReplay((error ? std::string("soak_tests") : self) +
+                                      " --gtest_filter=" + test->test_suite_name() + "." +
+                                      test->name());
     }
 };
 

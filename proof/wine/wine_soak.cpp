@@ -22,6 +22,7 @@
 #include "mixed_drive.h"
 #include "module_host.h"
 #include "plugin_rules.h"
+#include "text.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ check::CheckingHost gCheckingHost{check::CheckingHost::Frames::Looped};
 class SoakWatcher : public modulehost::Watcher {
 public:
     void crashed(const std::string& what) override {
-        check::fail(("the module crashed: " + what).c_str());
+        gCheckingHost.fail(("the module crashed: " + what).c_str());
     }
-    void refused(const std::string& what) override { check::fail(what.c_str()); }
+    void refused(const std::string& what) override { gCheckingHost.fail(what.c_str()); }
 };
 
 SoakWatcher gWatcher;
@@ -66,7 +67,7 @@ soak::LiveBlocks gBlocks;
 // There is room for more blocks than any frame needs: running out of it is a leak.
 void roomLeft(bool room) {
     if (!room) {
-        check::fail("the module holds more heap blocks than any frame needs");
+        gCheckingHost.fail("the module holds more heap blocks than any frame needs");
     }
 }
 
@@ -145,7 +146,7 @@ std::string patchAllocator(HMODULE module) {
         void* original = patchImport(module, dll.c_str(), import.name, import.counter);
         // Every load resolves to the same runtime; one that did not would confuse the counts.
         if (*import.original != nullptr && *import.original != original) {
-            check::fail("the module's allocator import resolved elsewhere after a reload");
+            gCheckingHost.fail("the module's allocator import resolved elsewhere after a reload");
         }
         *import.original = original;
         patched += (patched.empty() ? dll + "!" : ", ") + import.name;
@@ -172,9 +173,9 @@ void checkLoaderName(LPCWSTR wideName) {
     const bool full = std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
                       name[2] == '\\' && std::strchr(name, '/') == nullptr;
     if (path && !full) {
-        check::fail(("the loader was given the path " + std::string(name) +
-                     ", not a full path with backslashes")
-                        .c_str());
+        gCheckingHost.fail(("the loader was given the path " + std::string(name) +
+                            ", not a full path with backslashes")
+                               .c_str());
     }
 }
 
@@ -206,7 +207,8 @@ void countLibraries() {
     gFreeLibrary = reinterpret_cast<FreeLibraryFn>(patchImport(
         self, "KERNEL32.dll", "FreeLibrary", reinterpret_cast<void*>(&countFreeLibrary)));
     if (gLoadLibrary == nullptr || gLoadLibraryEx == nullptr || gFreeLibrary == nullptr) {
-        check::fail("this program does not import LoadLibraryW, LoadLibraryExW and FreeLibrary");
+        gCheckingHost.fail(
+            "this program does not import LoadLibraryW, LoadLibraryExW and FreeLibrary");
     }
 }
 
@@ -246,29 +248,29 @@ std::string load(const std::string& path) {
         std::exit(1);
     }
     if (modulehost::registrations() != 1) {
-        check::fail("loading did not register the script exactly once");
+        gCheckingHost.fail("loading did not register the script exactly once");
     }
     const std::string allocatorImports = patchAllocator(modulehost::module());
     if (allocatorImports.empty()) {
-        check::fail("the module imports no allocator to count");
+        gCheckingHost.fail("the module imports no allocator to count");
     }
-    check::startModel();
+    gCheckingHost.startModel();
     return allocatorImports;
 }
 
 // One turn of the module's loop: from where its script is parked to its next scriptWait.
 check::FrameOutcome frame(const check::FrameInput& input) {
-    check::beginFrame(input);
+    gCheckingHost.beginFrame(input);
     if (!modulehost::resume()) {
-        check::fail("the script's entry returned");
+        gCheckingHost.fail("the script's entry returned");
     }
-    return check::endFrame();
+    return gCheckingHost.endFrame();
 }
 
 void unload() {
     const std::string problem = modulehost::unload();
     if (!problem.empty()) {
-        check::fail(problem.c_str());
+        gCheckingHost.fail(problem.c_str());
     }
 }
 
@@ -291,14 +293,14 @@ int soakRun(const std::string& path, std::uint64_t frames) {
         drive.count(outcome);
     }
     const std::uint64_t heapAfter = heapInUse();  // before printing gives stdout its buffer
-    std::printf("wine soak: %" PRIu64 " frames of %s, every one checked\n", check::framesChecked(),
-                modulehost::baseName(path).c_str());
+    std::printf("wine soak: %" PRIu64 " frames of %s, every one checked\n",
+                gCheckingHost.framesChecked(), modulehost::baseName(path).c_str());
     soak::printCounts(drive.counts);
     std::printf("  allocator imports counted: %s\n", allocatorImports.c_str());
     std::printf("  allocator calls: %" PRIu64
                 " (%s, %s); in frames that accepted no toggle: %" PRIu64 "\n",
-                gAllocatorCalls, words::countOf(gBlocks.allocations(), "allocation").c_str(),
-                words::countOf(gBlocks.frees(), "free").c_str(), callsOutsideToggles);
+                gAllocatorCalls, text::countOf(gBlocks.allocations(), "allocation").c_str(),
+                text::countOf(gBlocks.frees(), "free").c_str(), callsOutsideToggles);
     std::printf("  heap in use (all process heaps): %" PRIu64 " B after the %" PRIu64
                 "-frame warm-up, %" PRIu64 " B after the last frame\n",
                 heapBefore, warmUp, heapAfter);
@@ -348,26 +350,27 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
             }
         }
         if (firstText == nullptr || std::strcmp(firstText, rules::kTextOn) != 0) {
-            check::fail(
+            gCheckingHost.fail(
                 ("the first message after a load is not \"" + std::string(rules::kTextOn) + "\"")
                     .c_str());
         }
         if (!firstRepaintFresh) {
-            check::fail(("the first repaint after a load is not " +
-                         std::to_string(rules::kFirstPrimary[0]) + "," +
-                         std::to_string(rules::kFirstPrimary[1]) + "," +
-                         std::to_string(rules::kFirstPrimary[2]))
-                            .c_str());
+            gCheckingHost.fail(("the first repaint after a load is not " +
+                                std::to_string(rules::kFirstPrimary[0]) + "," +
+                                std::to_string(rules::kFirstPrimary[1]) + "," +
+                                std::to_string(rules::kFirstPrimary[2]))
+                                   .c_str());
         }
         if (gBlocks.held() == 0) {
-            check::fail("the message's storage never came from the counted allocator");
+            gCheckingHost.fail("the message's storage never came from the counted allocator");
         }
         unload();
         if (gBlocks.held() != 0) {
-            check::fail("the module still holds heap blocks after it was unloaded");
+            gCheckingHost.fail("the module still holds heap blocks after it was unloaded");
         }
         if (gLibrariesHeld != librariesBefore) {
-            check::fail("loading and unloading the module left DLLs loaded that the host loaded");
+            gCheckingHost.fail(
+                "loading and unloading the module left DLLs loaded that the host loaded");
         }
         if (cycle == 0) {
             heapAfterFirst = heapInUse();
@@ -377,15 +380,15 @@ int reloadRun(const std::string& path, std::uint64_t cycles) {
     std::printf(
         "wine reload: %s of LoadLibrary, %d checked frames and FreeLibrary"
         " with the script parked in scriptWait\n",
-        words::countOf(cycles, "cycle").c_str(), kFrames);
+        text::countOf(cycles, "cycle").c_str(), kFrames);
     std::printf(
         "  every cycle: registered once with its own handle; first message \"%s\"; first repaint"
         " %d,%d,%d; unloaded, with every DLL the host loaded\n",
         rules::kTextOn, rules::kFirstPrimary[0], rules::kFirstPrimary[1], rules::kFirstPrimary[2]);
     std::printf("  allocator imports counted: %s\n", imports.c_str());
     std::printf("  allocator calls: %s, %s; blocks still held after each unload: 0\n",
-                words::countOf(gBlocks.allocations(), "allocation").c_str(),
-                words::countOf(gBlocks.frees(), "free").c_str());
+                text::countOf(gBlocks.allocations(), "allocation").c_str(),
+                text::countOf(gBlocks.frees(), "free").c_str());
     std::printf("  heap in use (all process heaps): %" PRIu64 " B after the first cycle, %" PRIu64
                 " B after the last\n",
                 heapAfterFirst, heapAfterLast);
@@ -457,7 +460,8 @@ int run(int argc, char** argv) {
         self = self.substr(2);
         std::replace(self.begin(), self.end(), '\\', '/');
     }
-    check::setReplay("scripts/wine-run " + self + " " + cli::commandText(argc - 1, argv + 1));
+    gCheckingHost.setReplay("scripts/wine-run " + self + " " +
+                            cli::commandText(argc - 1, argv + 1));
     return mode == "soak" ? soakRun(module, count) : reloadRun(module, count);
 }
 

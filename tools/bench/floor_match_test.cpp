@@ -74,16 +74,10 @@ TEST_P(FloorMatch, FloorMakesThePluginsCalls) {
         << "the kind did not hold for all its frames";
     ASSERT_EQ(floor.calls.size(), plugin.calls.size());
     for (std::size_t i = 0; i < plugin.calls.size(); ++i) {
-        const fake::Call& p = plugin.calls[i];
-        const fake::Call& f = floor.calls[i];
-        ASSERT_EQ(f.hash, p.hash) << "call " << i;
-        // Text goes by address; what must match is the text behind it.
-        if (hash::takesText(p.hash)) {
-            EXPECT_EQ(f.text, p.text) << "call " << i;
-            EXPECT_EQ(f.args.size(), p.args.size()) << "call " << i;
-        } else {
-            EXPECT_EQ(f.args, p.args) << "call " << i;
-        }
+        // Compared as the game sees them (a text by what it says, not by its address), and shown
+        // by name and arguments; the first that differs stops the test, as the rest follow it.
+        ASSERT_EQ(floor.calls[i], plugin.calls[i])
+            << "call " << i << " of the frames: the floor's call, then the plug-in's";
     }
     EXPECT_EQ(floor.tickReads, plugin.tickReads);
     EXPECT_EQ(floor.keysAsked, plugin.keysAsked);

@@ -1,7 +1,10 @@
 // The six frame kinds and their floors.
 #include "frame_kinds.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "color/color_cycle.h"
 #include "color/color_random.h"
@@ -15,18 +18,21 @@
 namespace bench {
 namespace {
 
+// Every native the plug-in calls: the message block's and the color step's.
+constexpr auto kAllNatives = [] {
+    std::array<NativeHash, std::size(hash::kMessageBlock) + std::size(hash::kColorStep)> all{};
+    std::size_t i = 0;
+    for (NativeHash native : hash::kMessageBlock) {
+        all[i++] = native;
+    }
+    for (NativeHash native : hash::kColorStep) {
+        all[i++] = native;
+    }
+    return all;
+}();
+
 // The null host finds an answer by the top byte of the hash; that works only while no two natives
 // share it.
-constexpr NativeHash kAllNatives[] = {hash::SET_TEXT_FONT,         hash::SET_TEXT_SCALE,
-                                      hash::SET_TEXT_COLOUR,       hash::SET_TEXT_WRAP,
-                                      hash::SET_TEXT_CENTRE,       hash::SET_TEXT_DROPSHADOW,
-                                      hash::SET_TEXT_EDGE,         hash::BEGIN_TEXT,
-                                      hash::ADD_TEXT_COMPONENT,    hash::END_TEXT,
-                                      hash::PLAYER_PED_ID,         hash::GET_ENTITY_SPEED,
-                                      hash::IS_PED_IN_ANY_VEHICLE, hash::GET_VEHICLE_PED_IS_USING,
-                                      hash::SET_PRIMARY,           hash::IS_PRIMARY_CUSTOM,
-                                      hash::SET_SECONDARY};
-
 constexpr bool topBytesDistinct() {
     for (NativeHash a : kAllNatives) {
         int same = 0;
@@ -68,8 +74,9 @@ template <typename... Slots>
 
 [[gnu::always_inline]] inline void paintPrimary(const FloorFrame& f) {
     call(hash::GET_VEHICLE_PED_IS_USING, f.ped);
-    call(hash::SET_PRIMARY, f.vehicle, f.primary[0], f.primary[1], f.primary[2]);
-    call(hash::IS_PRIMARY_CUSTOM, f.vehicle);
+    call(hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, f.vehicle, f.primary[0], f.primary[1],
+         f.primary[2]);
+    call(hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, f.vehicle);
 }
 
 // Frames are noinline so that each is one function that callgrind can count on its own.
@@ -89,7 +96,8 @@ template <typename... Slots>
     speedAndTick(f);
     spentAndSeat(f);
     paintPrimary(f);
-    call(hash::SET_SECONDARY, f.vehicle, f.secondary[0], f.secondary[1], f.secondary[2]);
+    call(hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR, f.vehicle, f.secondary[0], f.secondary[1],
+         f.secondary[2]);
     readKey();
 }
 
@@ -122,9 +130,10 @@ template <typename... Slots>
          toSlot(kDropShadow[2]), toSlot(kDropShadow[3]), toSlot(kDropShadow[4]));
     call(hash::SET_TEXT_EDGE, toSlot(kEdge[0]), toSlot(kEdge[1]), toSlot(kEdge[2]),
          toSlot(kEdge[3]), toSlot(kEdge[4]));
-    call(hash::BEGIN_TEXT, toSlot(kTextEntry));
-    call(hash::ADD_TEXT_COMPONENT, f.text);
-    call(hash::END_TEXT, toSlot(kPosition[0]), toSlot(kPosition[1]), toSlot(0));
+    call(hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, toSlot(kTextEntry));
+    call(hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, f.text);
+    call(hash::END_TEXT_COMMAND_DISPLAY_TEXT, toSlot(kPosition[0]), toSlot(kPosition[1]),
+         toSlot(0));
     readKey();
 }
 
@@ -168,7 +177,7 @@ std::vector<std::pair<NativeHash, NativeSlot>> answersFor(const FrameKind& kind)
             {hash::GET_ENTITY_SPEED, toSlot(kind.speed)},
             {hash::IS_PED_IN_ANY_VEHICLE, toSlot(kind.inVehicle ? 1 : 0)},
             {hash::GET_VEHICLE_PED_IS_USING, toSlot(kind.vehicle)},
-            {hash::IS_PRIMARY_CUSTOM, toSlot(kind.primaryCustom ? 1 : 0)}};
+            {hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, toSlot(kind.primaryCustom ? 1 : 0)}};
 }
 
 std::vector<FloorFrame> precomputeFloorFrames(const FrameKind& kind, int count) {

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
                                         framesText + "'" + cli::tryHelp(app));
     }
     // The drive is the same every run, and a finding stops it: the same command replays it.
-    check::setReplay(cli::commandText(argc, argv));
+    check::linkedHost().setReplay(cli::commandText(argc, argv));
     const std::uint64_t warmUp = soak::warmUpFrames(frames);
 
     soak::MixedDrive drive;
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     const std::uint64_t allocationsAfterWarmUp = allocation::count() - allocationsBefore;
 
     const soak::Counts& counts = drive.counts;
-    std::printf("native soak: %" PRIu64 " frames, every one checked\n", check::framesChecked());
+    std::printf("native soak: %" PRIu64 " frames, every one checked\n",
+                check::linkedHost().framesChecked());
     soak::printCounts(counts);
     std::printf("  heap allocations: %" PRIu64 " in all, %" PRIu64 " after the %" PRIu64
                 "-frame warm-up, %" PRIu64 " in frames that accepted no toggle\n",

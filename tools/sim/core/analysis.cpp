@@ -169,7 +169,7 @@ std::vector<RuleMark> ruleMarks(const std::vector<FrameRecord>& frames) {
     std::vector<RuleMark> marks;
     bool cycling = false;
     bool overdue = false;  // a repaint the rule asked for has not come yet
-    check::Tick lastToggle = 0, lastRunOut = 0;
+    Tick lastToggle = 0, lastRunOut = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const FrameRecord& f = frames[i];
         const bool painted = f.primary.has_value();

@@ -1,5 +1,6 @@
 // Reads a call log back into frames of calls, by the call formatter's own forms and table.
 #include "call_log.h"
+#include "text.h"
 
 #include "files.h"
 
@@ -145,7 +146,7 @@ float floatArg(const Call& call, std::size_t i) {
 }
 
 std::string textArg(const Call& call, std::size_t i) {
-    const std::optional<std::string> text = natives::unquoted(typedArg(call, i, 's'));
+    const std::optional<std::string> text = text::unquoted(typedArg(call, i, 's'));
     if (!text) {
         notOfItsKind(call, i);
     }

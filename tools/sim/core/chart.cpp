@@ -12,6 +12,7 @@
 
 #include "core/svg.h"
 #include "keys.h"
+#include "text.h"
 
 namespace sim {
 
@@ -150,13 +151,15 @@ void messageWindowLayer(Chart& c) {
             const DrawnText& d = first.drawn.back();
             const TextStyle& st = d.style;
             how = fmt::format(", drawn in {} at alpha {}, size {}, at {}, {}{}",
-                              hexColor({st.red, st.green, st.blue}), st.alpha, formatFloat(st.size),
-                              formatFloat(d.x), formatFloat(d.y), st.centre ? ", centred" : "");
+                              hexColor({st.red, st.green, st.blue}), st.alpha,
+                              text::floating(st.size), text::floating(d.x), text::floating(d.y),
+                              st.centre ? ", centred" : "");
         }
-        c.svg += "<g><title>" +
-                 xmlText(fmt::format("\"{}\" from {}, shown in {}{}", message,
-                                     seconds(first.timeMs), countOf(w.frames(), "frame"), how)) +
-                 "</title>\n";
+        c.svg +=
+            "<g><title>" +
+            xmlText(fmt::format("\"{}\" from {}, shown in {}{}", message, seconds(first.timeMs),
+                                text::countOf(w.frames(), "frame"), how)) +
+            "</title>\n";
         c.strip(w, c.chartTop, c.chartBottom - c.chartTop,
                 fmt::format(R"(fill="{}" fill-opacity="0.35")", shade.fill));
         c.svg += line(R"(<line x1="{0}" x2="{0}" y1="{1:.0f}" y2="{2:.0f}" stroke="{3}" )"

@@ -19,6 +19,7 @@
 #include "core/chart.h"
 #include "core/format.h"
 #include "core/scenario.h"
+#include "core/scenario_reader.h"
 #include "core/screen.h"
 #include "core/timeline.h"
 #include "files.h"
@@ -285,14 +286,33 @@ std::string load(Binding& binding, const std::string& path) {
     return "";
 }
 
-// Plays the scenario through the loaded plug-in: "" or what went wrong.
-std::string play(Player& player, const Scenario& scenario) {
+// Plays the scenario through the loaded plug-in: "" or what went wrong; `expectation` (if given)
+// says whether it was an expectation, after which the frames played are still worth showing.
+std::string play(Player& player, const Scenario& scenario, bool* expectation = nullptr) {
     try {
         player.play(scenario);
+    } catch (const ExpectationFailure& e) {
+        if (expectation != nullptr) {
+            *expectation = true;
+        }
+        return e.what();
     } catch (const RunFailure& e) {
         return e.what();
     }
     return "";
+}
+
+// Where the frames played up to a failed expectation are shown: "" when no file was asked for.
+std::string writtenUpTo(const Options& o, std::size_t frames) {
+    std::string paths;
+    for (const std::string* path : {&o.log, &o.timeline, &o.svg, &o.screen, &o.still}) {
+        if (!path->empty()) {
+            paths += (paths.empty() ? "" : ", ") + *path;
+        }
+    }
+    return paths.empty() ? ""
+                         : "; the " + text::countOf(frames, "frame") +
+                               " played up to it are written to " + paths;
 }
 
 // Names that are numbers (the generator's seeds) first, by their value; then the others by name.
@@ -382,8 +402,11 @@ int batchMain(const Options& o, Binding& binding) {
         }
     }
     if (!o.quiet) {
-        std::printf("batch: %s, %s, %s\n", countOf(scenarioFiles.size(), "scenario").c_str(),
-                    countOf(frames, "frame").c_str(), countOf(calls, "call").c_str());
+        std::printf(
+            "batch: %s, %s, %s\
+",
+            text::countOf(scenarioFiles.size(), "scenario").c_str(),
+            text::countOf(frames, "frame").c_str(), text::countOf(calls, "call").c_str());
     }
     return 0;
 }
@@ -434,12 +457,14 @@ int simMain(int argc, char** argv, Binding& binding) {
         return fail(loadError);
     }
     Player player(world(), binding.script());
-    const std::string failure = play(player, scenario);
-    // The log is written even for a failed run: it shows what led up to the failure.
+    bool expectationFailed = false;
+    const std::string failure = play(player, scenario, &expectationFailed);
+    // The log is written even for a failed run: it shows what led up to the failure. After a
+    // failed expectation the timeline and the pictures are too, up to the frame that failed.
     if (!o.log.empty() && !writeFile(o.log, world().callLog())) {
         return 1;
     }
-    if (!failure.empty()) {
+    if (!failure.empty() && !expectationFailed) {
         return fail(failure);
     }
 
@@ -465,6 +490,9 @@ int simMain(int argc, char** argv, Binding& binding) {
                                      std::to_string(*o.stillAt) + " ms",
                                  o.stillAt))) {
         return 1;
+    }
+    if (expectationFailed) {
+        return fail(failure + writtenUpTo(o, world().frames().size()));
     }
     if (!o.quiet) {
         std::fputs(timeline(run, title, o.swatches).c_str(), stdout);

@@ -62,7 +62,7 @@ void Player::check(const Scenario& scenario, const Event& e) {
     if (frames.empty() &&
         (e.kind == Event::Kind::ExpectText || e.kind == Event::Kind::ExpectTextOn ||
          e.kind == Event::Kind::ExpectTextOff || e.kind == Event::Kind::ExpectNoText)) {
-        throw RunFailure(where + "no frame has run yet");
+        throw ExpectationFailure(where + "no frame has run yet");
     }
     using K = Event::Kind;
     switch (e.kind) {
@@ -77,7 +77,8 @@ void Player::check(const Scenario& scenario, const Event& e) {
                                                                     : e.text;
             const std::string want = e.kind == K::ExpectNoText ? "no text" : "\"" + wanted + "\"";
             if (got != want) {
-                throw RunFailure(where + "expected " + want + ", the last frame drew " + got);
+                throw ExpectationFailure(where + "expected " + want + ", the last frame drew " +
+                                         got);
             }
             break;
         }
@@ -86,8 +87,9 @@ void Player::check(const Scenario& scenario, const Event& e) {
             const bool primary = e.kind == K::ExpectPrimary;
             const Rgb& got = primary ? world_.primary : world_.secondary;
             if (!(got == e.color)) {
-                throw RunFailure(where + "expected " + (primary ? "primary " : "secondary ") +
-                                 colorText(e.color) + ", the car has " + colorText(got));
+                throw ExpectationFailure(where + "expected " +
+                                         (primary ? "primary " : "secondary ") +
+                                         colorText(e.color) + ", the car has " + colorText(got));
             }
             break;
         }
@@ -96,9 +98,9 @@ void Player::check(const Scenario& scenario, const Event& e) {
             const bool repaints = e.kind == K::ExpectRepaints;
             const std::uint64_t got = repaints ? world_.repaints() : messages_;
             if (got != e.number) {
-                throw RunFailure(where + "expected " +
-                                 countOf(e.number, repaints ? "repaint" : "message") +
-                                 " so far, counted " + std::to_string(got));
+                throw ExpectationFailure(where + "expected " +
+                                         text::countOf(e.number, repaints ? "repaint" : "message") +
+                                         " so far, counted " + std::to_string(got));
             }
             break;
         }
@@ -146,8 +148,9 @@ void Player::play(const Scenario& scenario) {
 }
 
 void Player::ramp(const Event& e) {
-    mark(Marker::Kind::Ramp, "speed " + formatFloat(world_.speed) + " -> " + formatFloat(e.value) +
-                                 " over " + formatFixed(e.number / 1000.0, 1) + " s");
+    mark(Marker::Kind::Ramp, "speed " + text::floating(world_.speed) + " -> " +
+                                 text::floating(e.value) + " over " +
+                                 formatFixed(e.number / 1000.0, 1) + " s");
     ramping_ = true;
     rampFrom_ = world_.speed;
     rampTo_ = e.value;
@@ -199,7 +202,7 @@ void Player::change(const Event& e) {
             const bool ped = e.kind == K::PedHandle;
             (ped ? world_.ped : world_.vehicle) = static_cast<int>(e.number);
             world_.note(std::string(ped ? "the player's" : "the car's") + " handle is now " +
-                        formatHex(e.number));
+                        text::hex(e.number));
             break;
         }
         case K::Custom:
@@ -217,11 +220,11 @@ void Player::change(const Event& e) {
                 world_.garbageSequence.emplace(e.number);
             }
             world_.note((e.kind == K::Garbage ? "upper halves " : "upper halves vary from ") +
-                        formatHex(e.number));
+                        text::hex(e.number));
             break;
         case K::Speed:
             world_.speed = e.value;
-            mark(Marker::Kind::Speed, "speed " + formatFloat(e.value));
+            mark(Marker::Kind::Speed, "speed " + text::floating(e.value));
             break;
         default:
             break;

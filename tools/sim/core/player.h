@@ -25,6 +25,11 @@ struct Marker {
 struct RunFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// An expectation of the scenario failed: the frames up to it played as they should, and are
+// worth showing.
+struct ExpectationFailure : RunFailure {
+    using RunFailure::RunFailure;
+};
 
 class Player {
 public:

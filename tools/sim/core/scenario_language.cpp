@@ -50,7 +50,7 @@ const char* const kColorNouns[] = {"red", "green", "blue"};
 
 // A bound of a count's range as the slot writes it: in hex for the slots written in hex.
 std::string boundText(const Slot& slot, std::uint64_t bound) {
-    return slot.hex && bound > 9 ? formatHex(bound) : std::to_string(bound);
+    return slot.hex && bound > 9 ? text::hex(bound) : std::to_string(bound);
 }
 // "1 to 1000", "at most 250000": a count's range, as the table of commands states it.
 std::string range(const Slot& slot) {
@@ -72,7 +72,7 @@ std::string otherKeys() {
 
 // "0x101 at the start": what the world starts with.
 std::string atTheStart(std::uint64_t value) {
-    return formatHex(value) + " at the start";
+    return text::hex(value) + " at the start";
 }
 
 }  // namespace
@@ -196,7 +196,7 @@ namespace {
 
 // Input quoted back in a message, safe to print, and cut after 40 characters.
 std::string shown(const std::string& text) {
-    return natives::escaped(text, '\0', 40);
+    return text::escaped(text, '\0', 40);
 }
 
 class LineReader {
@@ -398,9 +398,9 @@ const char* nameOf(V value, const std::pair<const char*, V> (&choices)[N]) {
 std::string slotText(const Slot& slot, const Event& e) {
     switch (slot.type) {
         case T::Count:
-            return slot.hex ? formatHex(e.number) : std::to_string(e.number);
+            return slot.hex ? text::hex(e.number) : std::to_string(e.number);
         case T::Speed:
-            return formatFloat(e.value);
+            return text::floating(e.value);
         case T::Text:
             return "\"" + e.text + "\"";
         case T::Color:

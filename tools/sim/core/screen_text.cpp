@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/svg.h"
+#include "text.h"
 
 namespace sim {
 
@@ -120,7 +121,8 @@ TextDrawing drawText(const DrawnText& t) {
     }
     if (!(std::isfinite(st.size) && st.size > 0) || !std::isfinite(t.x) || !std::isfinite(t.y)) {
         out.notes.push_back(fmt::format("cannot draw a text of size {} at {}, {}: not drawn",
-                                        formatFloat(st.size), formatFloat(t.x), formatFloat(t.y)));
+                                        text::floating(st.size), text::floating(t.x),
+                                        text::floating(t.y)));
         return out;
     }
     const double px = st.size * kPxPerSize;
@@ -136,7 +138,7 @@ TextDrawing drawText(const DrawnText& t) {
     } else {
         out.notes.push_back(
             fmt::format("cannot wrap a text into the wrap {} to {}: drawn unwrapped",
-                        formatFloat(st.wrapStart), formatFloat(st.wrapEnd)));
+                        text::floating(st.wrapStart), text::floating(st.wrapEnd)));
     }
     auto element = [&](double dx, const std::string& fill) {
         std::string e =

@@ -16,6 +16,7 @@
 #include "interval_oracle.h"
 #include "keys.h"
 #include "plugin_rules.h"
+#include "text.h"
 
 namespace sim {
 
@@ -76,7 +77,7 @@ std::string heldText(const Stretch& held, const std::vector<FrameRecord>& frames
     if (held.frames() == 1) {
         return "";
     }
-    return fmt::format(", held for {} to {}", countOf(held.frames(), "frame"),
+    return fmt::format(", held for {} to {}", text::countOf(held.frames(), "frame"),
                        seconds(frames[held.last].timeMs));
 }
 
@@ -107,10 +108,11 @@ std::vector<Item> timelineItems(const Analysis& run, bool swatches) {
     }
     for (const Stretch& w : run.messages) {
         const FrameRecord& first = frames[w.first];
-        items.push_back({first.timeMs, 1,
-                         fmt::format("message \"{}\", shown in {} to {}", *first.text,
-                                     countOf(w.frames(), "frame"), seconds(frames[w.last].timeMs)),
-                         -1});
+        items.push_back(
+            {first.timeMs, 1,
+             fmt::format("message \"{}\", shown in {} to {}", *first.text,
+                         text::countOf(w.frames(), "frame"), seconds(frames[w.last].timeMs)),
+             -1});
     }
     // What the picture cannot draw as the module asked, each said once, where it first shows.
     std::set<std::string> approximated;
@@ -139,7 +141,7 @@ std::vector<Item> timelineItems(const Analysis& run, bool swatches) {
             "repaint  primary {}  secondary {}  {} at speed {}, the rule's interval {} ms",
             color(f.primary), color(f.secondary),
             r.sinceLastMs ? fmt::format("gap {} ms", *r.sinceLastMs) : "first repaint",
-            formatFloat(f.speed), check::expectedInterval(f.speed));
+            text::floating(f.speed), check::expectedInterval(f.speed));
         const RuleMark* mark = run.notAllowedAt(r.frame);
         if (mark != nullptr) {
             text += "  !! " + ruleMarkText(*mark, run.key);
@@ -175,7 +177,7 @@ std::string timeline(const Analysis& run, const std::string& title, bool swatche
             const std::uint64_t to = items[end - 1].timeMs;
             const std::size_t rest = end - i - shown;
             out += fmt::format("{:10}  ... {} (speed {}), every {:.1f} ms on average, to {}\n", "",
-                               countOf(rest, "more repaint"), bandName(items[i].band),
+                               text::countOf(rest, "more repaint"), bandName(items[i].band),
                                static_cast<double>(to - from) / rest, seconds(to));
         }
         i = end;
@@ -192,8 +194,8 @@ std::string summary(const Analysis& run) {
     std::string out = fmt::format(
         "summary: {} in {}, {}; mean gap between repaints by speed (m/s), each gap counted at the "
         "speed of the repaint that ends it:",
-        countOf(run.world.repaints(), "repaint"), countOf(run.frames.size(), "frame"),
-        countOf(run.messages.size(), "message"));
+        text::countOf(run.world.repaints(), "repaint"), text::countOf(run.frames.size(), "frame"),
+        text::countOf(run.messages.size(), "message"));
     if (byBand.empty()) {
         out += " none measured";
     }
@@ -208,7 +210,7 @@ std::string summary(const Analysis& run) {
     return out + fmt::format(
                      "; marked against the plug-in's rule: {} it does not allow, {} it asked for "
                      "that did not come\n",
-                     countOf(run.marks.size() - missed, "repaint"), missed);
+                     text::countOf(run.marks.size() - missed, "repaint"), missed);
 }
 
 bool isTimelineTitle(std::string_view line) {

@@ -9,6 +9,7 @@
 #include "call_text.h"
 #include "float_bits.h"
 #include "native_hashes.h"
+#include "text.h"
 
 namespace sim {
 
@@ -18,20 +19,6 @@ namespace {
 
 int slotInt(NativeSlot slot) {
     return static_cast<int>(static_cast<std::uint32_t>(slot));
-}
-
-const char* slotText(NativeSlot slot) {
-    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(slot));
-}
-
-// The text behind a call's text argument, if it has one that is not null.
-const char* textOf(const NativeInfo& info, const std::vector<NativeSlot>& a) {
-    for (std::size_t i = 0; i < a.size() && info.args[i] != '\0'; ++i) {
-        if (info.args[i] == 's' && a[i] != 0) {
-            return slotText(a[i]);
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -45,48 +32,49 @@ void World::scriptRegister(HINSTANCE__*, void (*entry)()) {
 }
 
 void World::scriptWait(unsigned long milliseconds) {
-    if (inCall_) {
-        failContract("scriptWait inside an open native call");
-    }
+    outsideCall("scriptWait");
     log_ += "  scriptWait(" + std::to_string(milliseconds) + ")\n";
     if (script_ != nullptr) {
         script_->park();
     }
 }
 
-void World::nativeInit(unsigned long long hash) {
-    if (inCall_) {
-        failContract("nativeInit before the previous native call was made");
+void World::answer(HostCall& call) {
+    switch (call.kind) {
+        case CallKind::Native:
+            answerNative(call);
+            break;
+        case CallKind::Tick:
+            log_ += "  GetTickCount() = " + std::to_string(tick) + "\n";
+            call.result = tick;
+            break;
+        case CallKind::Key:
+            call.result = static_cast<std::uint16_t>(keyState(call.key));
+            break;
+        case CallKind::Foreground:
+            call.result = foregroundWindow();
+            break;
+        case CallKind::WindowProcess:
+            answerWindowProcess(call);
+            break;
+        case CallKind::CurrentProcess:
+            log_ += "  GetCurrentProcessId() = " + std::to_string(desktop::kGameProcess) + "\n";
+            call.result = desktop::kGameProcess;
+            break;
     }
-    inCall_ = true;
-    pendingHash_ = hash;
-    pendingArgs_.clear();
 }
 
-void World::nativePush64(unsigned long long slot) {
-    if (!inCall_) {
-        failContract("nativePush64 outside a native call");
-    }
-    pendingArgs_.push_back(slot);
+void World::broken(const std::string& what, const std::string&, const std::string&) {
+    failContract(what);
 }
 
-unsigned long long* World::nativeCall() {
-    if (!inCall_) {
-        failContract("nativeCall without nativeInit");
-    }
-    inCall_ = false;
+void World::answerNative(HostCall& call) {
     // The game leaves the upper half of a 32-bit answer undefined.
     if (garbageSequence) {
         garbage = static_cast<std::uint32_t>(garbageSequence->next() >> 32);
     }
-    result_ = static_cast<NativeSlot>(garbage) << 32;
-    dispatch();
-    return &result_;
-}
-
-Dword World::getTickCount() {
-    log_ += "  GetTickCount() = " + std::to_string(tick) + "\n";
-    return tick;
+    call.result = static_cast<NativeSlot>(garbage) << 32;
+    dispatch(call);
 }
 
 void World::press(int key) {
@@ -102,7 +90,7 @@ void World::release(int key) {
         keysReadSincePress_.end());
 }
 
-short World::getAsyncKeyState(int key) {
+short World::keyState(int key) {
     short state = 0;
     current_.keysPolled.push_back(key);
     if (contains(keysDown_, key)) {
@@ -113,45 +101,39 @@ short World::getAsyncKeyState(int key) {
         }
         state = static_cast<short>(0x8000 | (first ? 1 : 0));
     }
-    log_ += "  GetAsyncKeyState(" + formatHex(static_cast<unsigned>(key)) +
-            ") = " + formatHex(static_cast<std::uint16_t>(state)) + "\n";
+    log_ += "  GetAsyncKeyState(" + text::hex(static_cast<unsigned>(key)) +
+            ") = " + text::hex(static_cast<std::uint16_t>(state)) + "\n";
     return state;
 }
 
-HWND__* World::getForegroundWindow() {
+std::uintptr_t World::foregroundWindow() {
     const std::uintptr_t window = focus == Focus::Game    ? desktop::kGameWindow
                                   : focus == Focus::Other ? desktop::kOtherWindow
                                                           : 0;
     current_.toldGameInFront = window == desktop::kGameWindow;
-    log_ += "  GetForegroundWindow() = " + (window == 0 ? std::string("NULL") : formatHex(window)) +
+    log_ += "  GetForegroundWindow() = " + (window == 0 ? std::string("NULL") : text::hex(window)) +
             "\n";
-    return reinterpret_cast<HWND__*>(window);
+    return window;
 }
 
-Dword World::getWindowThreadProcessId(HWND__* handle, Dword* processId) {
-    const auto window = reinterpret_cast<std::uintptr_t>(handle);
-    std::string line = "  GetWindowThreadProcessId(" + formatHex(window) +
-                       (processId != nullptr ? ", &pid)" : ", NULL)");
+void World::answerWindowProcess(HostCall& call) {
+    std::string line = "  GetWindowThreadProcessId(" + text::hex(call.window) +
+                       (call.processWanted ? ", &pid)" : ", NULL)");
     std::uint32_t thread = 0, process = 0;
-    if (window == desktop::kGameWindow) {
+    if (call.window == desktop::kGameWindow) {
         thread = desktop::kGameThread;
         process = desktop::kGameProcess;
-    } else if (window == desktop::kOtherWindow) {
+    } else if (call.window == desktop::kOtherWindow) {
         thread = desktop::kOtherThread;
         process = desktop::kOtherProcess;
     }
     line += " = " + std::to_string(thread);
-    if (thread != 0 && processId != nullptr) {
-        *processId = process;
+    if (thread != 0 && call.processWanted) {
         line += ", pid " + std::to_string(process);
     }
     log_ += line + "\n";
-    return thread;
-}
-
-Dword World::getCurrentProcessId() {
-    log_ += "  GetCurrentProcessId() = " + std::to_string(desktop::kGameProcess) + "\n";
-    return desktop::kGameProcess;
+    call.result = thread;
+    call.process = process;
 }
 
 bool TextStyle::operator==(const TextStyle& o) const {
@@ -191,51 +173,46 @@ void World::failContract(const std::string& what) {
     log_ += "  FAULT: " + what + "\n";
 }
 
-void World::dispatch() {
-    const NativeInfo* info = natives::find(pendingHash_);
+void World::dispatch(HostCall& call) {
+    const auto count = static_cast<std::size_t>(call.argCount);
+    const NativeInfo* info = natives::find(call.hash);
     if (info == nullptr) {
-        failContract("unknown native " + formatHex(pendingHash_));
-        log_ += "  " +
-                natives::callText(pendingHash_, pendingArgs_.data(), pendingArgs_.size(), nullptr) +
-                "\n";
-        result_ = 0;
+        failContract("unknown native " + text::hex(call.hash));
+        log_ += "  " + natives::callText(call.hash, call.args, count, nullptr) + "\n";
+        call.result = 0;
         return;
     }
-    std::string line = "  " + natives::callText(info->hash, pendingArgs_.data(),
-                                                pendingArgs_.size(), textOf(*info, pendingArgs_));
+    std::string line = "  " + natives::callText(info->hash, call.args, count,
+                                                call.takesText() ? call.text : nullptr);
     // A call that breaks the contract is logged after its faults, and not carried out.
-    if (argumentsHold(*info)) {
-        const std::uint32_t answer = carryOut(*info);
-        result_ |= answer;
+    if (argumentsHold(*info, call)) {
+        const std::uint32_t answer = carryOut(*info, call);
+        call.result |= answer;
         line += natives::answerText(info->hash, answer);
     }
     log_ += line + "\n";
 }
 
-bool World::argumentsHold(const NativeInfo& info) {
-    const std::vector<NativeSlot>& a = pendingArgs_;
+// A null text never comes here: the protocol refuses it.
+bool World::argumentsHold(const NativeInfo& info, const HostCall& call) {
     const std::size_t wanted = std::strlen(info.args);
-    if (a.size() != wanted) {
+    if (call.argCount != static_cast<int>(wanted)) {
         failContract(std::string(info.name) + " takes " + std::to_string(wanted) +
-                     " arguments, got " + std::to_string(a.size()));
+                     " arguments, got " + std::to_string(call.argCount));
         return false;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (info.args[i] != 's' && (a[i] >> 32) != 0) {
+    for (std::size_t i = 0; i < wanted; ++i) {
+        if (info.args[i] != 's' && (call.args[i] >> 32) != 0) {
             failContract(std::string(info.name) + " argument " + std::to_string(i + 1) +
                          " has a non-zero upper half");
-        }
-        if (info.args[i] == 's' && a[i] == 0) {
-            failContract(std::string(info.name) + " got a null text");
-            return false;
         }
     }
     return true;
 }
 
-std::uint32_t World::carryOut(const NativeInfo& info) {
-    const std::vector<NativeSlot>& a = pendingArgs_;
-    const int entity = a.empty() ? 0 : slotInt(a[0]);
+std::uint32_t World::carryOut(const NativeInfo& info, const HostCall& call) {
+    const NativeSlot* a = call.args;
+    const int entity = call.argCount == 0 ? 0 : slotInt(a[0]);
     std::uint32_t answer = 0;
     // What each native does here, by its row of the call formatter's one table of natives, which
     // holds its name and argument kinds: dispatch carries out no hash that table lacks.
@@ -269,7 +246,7 @@ std::uint32_t World::carryOut(const NativeInfo& info) {
             break;
         case hash::SET_TEXT_EDGE:
             for (int i = 0; i < 5; ++i) {
-                textStyle_.edge[i] = slotInt(a[static_cast<std::size_t>(i)]);
+                textStyle_.edge[i] = slotInt(a[i]);
             }
             break;
         case hash::PLAYER_PED_ID:
@@ -286,24 +263,24 @@ std::uint32_t World::carryOut(const NativeInfo& info) {
         case hash::GET_VEHICLE_PED_IS_USING:
             answer = entity == ped && inVehicle ? static_cast<std::uint32_t>(vehicle) : 0;
             break;
-        case hash::IS_PRIMARY_CUSTOM: {
+        case hash::GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM: {
             const bool custom =
                 customRule == CustomRule::Game ? primaryIsCustom : customRule == CustomRule::True;
             answer = entity == vehicle && custom;
             break;
         }
-        case hash::SET_PRIMARY:
-        case hash::SET_SECONDARY:
+        case hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR:
+        case hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR:
             paint(info, entity, Rgb{slotInt(a[1]), slotInt(a[2]), slotInt(a[3])});
             break;
-        case hash::BEGIN_TEXT:
-            textEntry_ = slotText(a[0]);
+        case hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT:
+            textEntry_ = call.text;
             textComponent_.clear();
             break;
-        case hash::ADD_TEXT_COMPONENT:
-            textComponent_ = slotText(a[0]);
+        case hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME:
+            textComponent_ = call.text;
             break;
-        case hash::END_TEXT:
+        case hash::END_TEXT_COMMAND_DISPLAY_TEXT:
             // "STRING" shows its component as it is; any other entry would be looked up as a label.
             current_.text = textEntry_ == "STRING" ? textComponent_ : "<label " + textEntry_ + ">";
             current_.drawn.push_back(
@@ -323,7 +300,7 @@ void World::paint(const NativeInfo& info, int entity, const Rgb& color) {
                          " is not 0 to 255");
         }
     }
-    if (entity == vehicle && info.hash == hash::SET_PRIMARY) {
+    if (entity == vehicle && info.hash == hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR) {
         primary = color;
         primaryIsCustom = true;
         current_.primary = color;

@@ -11,7 +11,8 @@
 
 #include "core/format.h"
 #include "desktop.h"
-#include "host.h"
+#include "native_protocol.h"
+#include "rgb.h"
 #include "seeded_random.h"
 
 namespace natives {
@@ -20,23 +21,12 @@ struct NativeInfo;  // a native's row in the call formatter's table
 
 namespace sim {
 
-using Tick = std::uint32_t;
-using NativeHash = unsigned long long;
-using NativeSlot = unsigned long long;
-
 // Which window is in front: the game's, another program's, or none at all.
 enum class Focus { Game, Other, None };
 
 // How GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM answers for the car: by the game's own rule (true once
 // a custom primary has been set), or always true, or always false.
 enum class CustomRule { Game, True, False };
-
-struct Rgb {
-    int red = 0, green = 0, blue = 0;
-    bool operator==(const Rgb& o) const {
-        return red == o.red && green == o.green && blue == o.blue;
-    }
-};
 
 // The text settings as the module left them before a draw: what SET_TEXT_FONT, SET_TEXT_SCALE,
 // SET_TEXT_COLOUR, SET_TEXT_WRAP, SET_TEXT_CENTRE, SET_TEXT_DROPSHADOW and SET_TEXT_EDGE were
@@ -100,7 +90,7 @@ public:
     virtual bool resume() = 0;
 };
 
-class World : public Host {
+class World : public ProtocolHost {
 public:
     // The handles at the start, every host's (desktop.h); a scenario may give others.
     static constexpr int kPed = desktop::kPedHandle;
@@ -142,16 +132,6 @@ public:
     void scriptRegister(HINSTANCE__* module, void (*entry)()) override;
     int registrations() const { return registrations_; }
     void scriptWait(unsigned long milliseconds) override;
-    void nativeInit(unsigned long long hash) override;
-    void nativePush64(unsigned long long slot) override;
-    unsigned long long* nativeCall() override;
-    // The Windows calls, each logged with its answer.
-    Dword getTickCount() override;
-    short getAsyncKeyState(int key) override;
-    HWND__* getForegroundWindow() override;
-    // Fills the owner's process id for a window there is; 0 (and nothing filled) for any other.
-    Dword getWindowThreadProcessId(HWND__* window, Dword* processId) override;
-    Dword getCurrentProcessId() override;
 
     // Frame bracket, called by the player around each resume of the script.
     void beginFrame();
@@ -171,12 +151,21 @@ public:
     int repaints() const { return repaints_; }
 
 private:
+    // Every call is answered here and logged with its answer; a broken contract is a fault.
+    void answer(HostCall& call) override;
+    void broken(const std::string& what, const std::string& expected,
+                const std::string& actual) override;
     void failContract(const std::string& what);
+    void answerNative(HostCall& call);
+    short keyState(int key);
+    std::uintptr_t foregroundWindow();
+    // The owner's thread and process for a window there is; 0 for any other.
+    void answerWindowProcess(HostCall& call);
     // A native call: its checks, what it does to the world and its answer, and its line in the log.
-    void dispatch();
-    bool argumentsHold(
-        const natives::NativeInfo& info);  // false: a call the world does not carry out
-    std::uint32_t carryOut(const natives::NativeInfo& info);
+    void dispatch(HostCall& call);
+    // false: a call the world does not carry out
+    bool argumentsHold(const natives::NativeInfo& info, const HostCall& call);
+    std::uint32_t carryOut(const natives::NativeInfo& info, const HostCall& call);
     void paint(const natives::NativeInfo& info, int entity, const Rgb& color);
 
     ScriptThread* script_ = nullptr;
@@ -186,10 +175,6 @@ private:
     std::string fault_;
     int registrations_ = 0;
     int repaints_ = 0;
-    bool inCall_ = false;
-    NativeHash pendingHash_ = 0;
-    std::vector<NativeSlot> pendingArgs_;
-    NativeSlot result_ = 0;  // every native here answers in the first slot alone
     std::string textEntry_, textComponent_;
     TextStyle textStyle_;  // the settings for the next text drawn
     std::vector<int> keysDown_;

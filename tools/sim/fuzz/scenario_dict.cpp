@@ -22,7 +22,7 @@ const char kUsage[] =
 class Dictionary {
 public:
     void add(const std::string& bytes) {
-        const std::string line = natives::quoted(bytes);
+        const std::string line = text::quoted(bytes);
         for (const std::string& known : lines_) {
             if (known == line) {
                 return;
@@ -67,7 +67,7 @@ std::string dictionary() {
             }
             for (const std::uint64_t bound : {part.slot->min, part.slot->max, part.slot->max + 1}) {
                 d.add(std::to_string(bound));
-                d.add(sim::formatHex(bound));
+                d.add(text::hex(bound));
             }
         }
     }

@@ -16,6 +16,8 @@
 #include "call_text.h"
 #include "core/scenario.h"
 #include "core/scenario_language.h"
+#include "core/scenario_reader.h"
+#include "text.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ unsigned long long accepted = 0, refused = 0;
 
 [[noreturn]] void finding(const char* what, const std::string& detail) {
     std::fprintf(stderr, "finding in the scenario reader: %s\n  %s\n", what,
-                 natives::escaped(detail).c_str());
+                 text::escaped(detail).c_str());
     std::abort();
 }
 

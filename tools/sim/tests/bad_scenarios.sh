@@ -64,5 +64,20 @@ if [ "$status" -ne 1 ] || [ "$err" != "vcc_sim: $dir/check.scn:2: expected \"hel
     failed=1
 fi
 
+# A failed check still writes the timeline and the picture of the frames played up to it, and
+# says where: here 2 frames, not the 5 the scenario would have played.
+printf 'frames 2\nexpect text "hello"\nframes 3\n' >"$dir/check_outputs.scn"
+rm -f "$dir/check.timeline" "$dir/check.svg"
+err=$("$sim" --quiet --timeline "$dir/check.timeline" --svg "$dir/check.svg" "$dir/check_outputs.scn" 2>&1 >/dev/null)
+status=$?
+want="vcc_sim: $dir/check_outputs.scn:2: expected \"hello\", the last frame drew no text; the 2 frames played up to it are written to $dir/check.timeline, $dir/check.svg"
+if [ "$status" -ne 1 ] || [ "$err" != "$want" ]; then
+    printf 'a failed check with outputs: exit %s, expected 1 and [%s], got [%s]\n' "$status" "$want" "$err" >&2
+    failed=1
+elif ! grep -q '^check_outputs.scn at ' "$dir/check.timeline" || ! grep -q '<svg' "$dir/check.svg"; then
+    echo "a failed check did not write its timeline and picture: $(head -c 200 "$dir/check.timeline" 2>&1)" >&2
+    failed=1
+fi
+
 [ "$failed" = 0 ] && echo "bad scenarios: every case refused with its message ($cases files and $((checked - cases)) more)"
 exit "$failed"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "float_bits.h"
+#include "text.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ TEST(CallLog, EveryTextComesBackFromItsQuotedForm) {
     }
     for (const std::string& text : {std::string(), std::string("vehicle color changing: on"),
                                     std::string("say \"hi\"\\"), all}) {
-        EXPECT_EQ(natives::unquoted(natives::quoted(text.c_str())), text) << text;
+        EXPECT_EQ(text::unquoted(text::quoted(text.c_str())), text) << text;
     }
     // What quoted never writes.
     for (const char* bad : {"", "\"", "abc", "\"a\"b\"", "\"\\\"", "\"\\q\"", "\"\\x4\"",
                             "\"\\x41\"", "\"\\x0A\"", "\"\x01\""}) {
-        EXPECT_FALSE(natives::unquoted(bad)) << bad;
+        EXPECT_FALSE(text::unquoted(bad)) << bad;
     }
 }
 
@@ -41,13 +42,14 @@ TEST(CallLog, ReadsBackWhatTheFormatterWrites) {
     const std::string log =
         "scriptRegister\n# a note\nframe 0 tick 4294967295\n  GetTickCount() = 4294967295\n"
         "  " +
-        natives::callText(hash::SET_PRIMARY, colour, 4, nullptr) +
+        natives::callText(hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, colour, 4, nullptr) +
         "\n"
         "  " +
-        natives::callText(hash::END_TEXT, position, 3, nullptr) +
+        natives::callText(hash::END_TEXT_COMMAND_DISPLAY_TEXT, position, 3, nullptr) +
         "\n"
         "  " +
-        natives::callText(hash::ADD_TEXT_COMPONENT, text, 1, "a, \"b\") = c") +
+        natives::callText(hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, text, 1,
+                          "a, \"b\") = c") +
         "\n"
         "  GetWindowThreadProcessId(0x10, &pid) = 7, pid 1234\n"
         "  FAULT: SET_TEXT_FONT takes 1 arguments, got 2\n"

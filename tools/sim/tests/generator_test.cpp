@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/scenario.h"
+#include "core/scenario_reader.h"
 #include "plugin_rules.h"
 
 namespace {

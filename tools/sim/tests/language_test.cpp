@@ -1,6 +1,7 @@
 // The scenario language's table: the reader and the writer agree on every form, the file-level
 // refusals, and the guide says what the table says.
 #include "core/scenario_language.h"
+#include "core/scenario_reader.h"
 
 #include <gtest/gtest.h>
 

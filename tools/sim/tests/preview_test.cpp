@@ -12,6 +12,7 @@
 #include "core/chart.h"
 #include "core/player.h"
 #include "core/scenario.h"
+#include "core/scenario_reader.h"
 #include "core/screen.h"
 #include "core/timeline.h"
 #include "float_bits.h"
@@ -19,6 +20,7 @@
 #include "keys.h"
 #include "native_hashes.h"
 #include "plugin_rules.h"
+#include "text.h"
 
 namespace {
 
@@ -44,15 +46,15 @@ struct FakeScript : sim::ScriptThread {
     }
 };
 
-void callNative(World& world, NativeHash hash, std::initializer_list<sim::NativeSlot> args) {
+void callNative(World& world, NativeHash hash, std::initializer_list<NativeSlot> args) {
     world.nativeInit(hash);
-    for (sim::NativeSlot slot : args) {
+    for (NativeSlot slot : args) {
         world.nativePush64(slot);
     }
     world.nativeCall();
 }
 
-sim::NativeSlot textSlot(const char* text) {
+NativeSlot textSlot(const char* text) {
     return reinterpret_cast<std::uintptr_t>(text);
 }
 
@@ -173,15 +175,16 @@ std::string screenOf(const Played& run);
 // A module that switches as the rules say the plug-in does, and draws a message in the frame after:
 // a press more than the debounce after its last switch, or after 0 at load.
 std::function<void(World&)> switchingModule() {
-    return [last = sim::Tick{0}, due = false](World& w) mutable {
+    return [last = Tick{0}, due = false](World& w) mutable {
         if (due) {
-            callNative(w, hash::BEGIN_TEXT, {textSlot("STRING")});
-            callNative(w, hash::ADD_TEXT_COMPONENT, {textSlot("switched")});
-            callNative(w, hash::END_TEXT, {floatBits(0.5f), floatBits(0.5f), 0});
+            callNative(w, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
+            callNative(w, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {textSlot("switched")});
+            callNative(w, hash::END_TEXT_COMMAND_DISPLAY_TEXT,
+                       {floatBits(0.5f), floatBits(0.5f), 0});
             due = false;
         }
         if (sim::contains(w.keysDown(), rules::kToggleKey) && w.focus == sim::Focus::Game &&
-            static_cast<sim::Tick>(w.tick - last) > rules::kDebounceMs) {
+            static_cast<Tick>(w.tick - last) > rules::kDebounceMs) {
             last = w.tick;
             due = true;
         }
@@ -279,9 +282,10 @@ void drawOnThenOff(World& world) {
     if (frame > 5) {
         return;
     }
-    callNative(world, hash::BEGIN_TEXT, {textSlot("STRING")});
-    callNative(world, hash::ADD_TEXT_COMPONENT, {textSlot(frame < 3 ? kOn : kOff)});
-    callNative(world, hash::END_TEXT, {0x3F000000, 0x3F000000, 0});
+    callNative(world, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
+    callNative(world, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME,
+               {textSlot(frame < 3 ? kOn : kOff)});
+    callNative(world, hash::END_TEXT_COMMAND_DISPLAY_TEXT, {0x3F000000, 0x3F000000, 0});
 }
 
 TEST(SimPreview, TwoMessagesInARowAreTwoWindowsInThePicture) {
@@ -306,8 +310,8 @@ TEST(SimPreview, TwoMessagesInARowAreTwoWindowsInThePicture) {
 // Repaints the car in every frame while the player sits in it.
 void repaintEveryFrame(World& world) {
     if (world.inVehicle) {
-        callNative(world, hash::SET_PRIMARY,
-                   {static_cast<sim::NativeSlot>(World::kVehicle), 1, 2, 3});
+        callNative(world, hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
+                   {static_cast<NativeSlot>(World::kVehicle), 1, 2, 3});
     }
 }
 
@@ -339,9 +343,9 @@ TEST(SimPreview, TheBandsPartWhereTheIntervalBecomesZero) {
     const double root = rules::kRestIntervalMs / rules::kSpeedFactor;  // 900 / 145
     EXPECT_NEAR(limit, root * root, 1e-5);
 
-    const std::string below = sim::formatFloat(std::nextafter(limit, 0.0f));
+    const std::string below = text::floating(std::nextafter(limit, 0.0f));
     const Played run("enter vehicle\nspeed " + below + "\nframes 3\nspeed " +
-                         sim::formatFloat(limit) + "\nframes 3\n",
+                         text::floating(limit) + "\nframes 3\n",
                      repaintEveryFrame);
     // The gap that ends at the first frame at the limit counts there: two below it, three at it.
     const std::string summary = run.summary();
@@ -365,7 +369,7 @@ TEST(SimPreview, ThePictureDrawsTheFastestSpeedAFloatHas) {
 
 // ---- The message as the module drew it -----------------------------------------------------
 
-sim::NativeSlot floatSlot(float value) {
+NativeSlot floatSlot(float value) {
     return floatBits(value);
 }
 
@@ -383,7 +387,7 @@ struct Block {
 
 void drawBlock(World& world, const Block& b) {
     auto slot = [](int value) {
-        return static_cast<sim::NativeSlot>(static_cast<std::uint32_t>(value));
+        return static_cast<NativeSlot>(static_cast<std::uint32_t>(value));
     };
     callNative(world, hash::SET_TEXT_FONT, {slot(b.font)});
     callNative(world, hash::SET_TEXT_SCALE, {floatSlot(b.size), floatSlot(b.size)});
@@ -395,9 +399,9 @@ void drawBlock(World& world, const Block& b) {
                {slot(b.shadow[0]), slot(b.shadow[1]), slot(b.shadow[2]), slot(b.shadow[3]),
                 slot(b.shadow[4])});
     callNative(world, hash::SET_TEXT_EDGE, {1, 0, 0, 0, 255});
-    callNative(world, hash::BEGIN_TEXT, {textSlot("STRING")});
-    callNative(world, hash::ADD_TEXT_COMPONENT, {textSlot(b.text)});
-    callNative(world, hash::END_TEXT, {floatSlot(b.x), floatSlot(b.y), 0});
+    callNative(world, hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, {textSlot("STRING")});
+    callNative(world, hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, {textSlot(b.text)});
+    callNative(world, hash::END_TEXT_COMMAND_DISPLAY_TEXT, {floatSlot(b.x), floatSlot(b.y), 0});
 }
 
 // The group that draws the first text of the message, for a failure to show.
@@ -579,9 +583,11 @@ TEST(SimPreview, RepaintsAreMarkedWhereTheRuleDisagrees) {
                 return;
             }
             const bool alone = c.secondaryAfterFirst && world.repaints() > 0;
-            callNative(world, alone ? hash::SET_SECONDARY : hash::SET_PRIMARY,
-                       {static_cast<sim::NativeSlot>(World::kVehicle), alone ? 4u : 1u,
-                        alone ? 5u : 2u, alone ? 6u : 3u});
+            callNative(world,
+                       alone ? hash::SET_VEHICLE_CUSTOM_SECONDARY_COLOUR
+                             : hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR,
+                       {static_cast<NativeSlot>(World::kVehicle), alone ? 4u : 1u, alone ? 5u : 2u,
+                        alone ? 6u : 3u});
         });
         std::vector<std::string> marked;
         const std::string timeline = run.timeline();

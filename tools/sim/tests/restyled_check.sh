@@ -61,8 +61,11 @@ done <<<"$times"
 # The timeline picture: a mark on each repaint after the first, and the message's colour.
 marks=$(xpath "$picture" "count(//*[@class='rule-mark'][contains(*[local-name()='title'], '460 ms after the last repaint')])")
 [ "$marks" = 6 ] || bad "the timeline picture marks $marks repaints 460 ms apart, not 6"
-grep -qF 'shown in 249 frames, drawn in #ffff00 at alpha 255, size 0.4, at 0.125, 0.25</title>' "$picture" \
-    || bad "the timeline picture does not say how the module drew its message"
+drawn='shown in 249 frames, drawn in #ffff00 at alpha 255, size 0.4, at 0.125, 0.25'
+if ! grep -qF "$drawn</title>" "$picture"; then
+    said=$(grep -o 'shown in [^<]*</title>' "$picture" | sed 's|</title>$||' | paste -sd '|' -)
+    bad "the timeline picture does not say how the module drew its message: expected \"$drawn\", got \"${said:-no message window at all}\""
+fi
 
 [ "$failed" = 0 ] && echo "restyled: the timeline, both pictures and the marks show the module's yellow message at 0.125, 0.25 and its 6 repaints 460 ms apart, each marked"
 exit "$failed"

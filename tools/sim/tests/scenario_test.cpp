@@ -6,6 +6,7 @@
 
 #include "core/player.h"
 #include "core/scenario.h"
+#include "core/scenario_reader.h"
 
 namespace {
 

@@ -223,13 +223,13 @@ Steps changes(const std::vector<LoggedFrame>& frames, Holds holds) {
     return out;
 }
 
-std::string hex(const sim::Rgb& c) {
+std::string hex(const Rgb& c) {
     return fmt::format("#{:02x}{:02x}{:02x}", c.red, c.green, c.blue);
 }
 
 // A color from the stock color on: each call of `native` at its frame's time.
 Steps repaints(const std::vector<LoggedFrame>& frames, const std::string& native,
-               const sim::Rgb& stock) {
+               const Rgb& stock) {
     Steps out{{0, hex(stock)}};
     for (const LoggedFrame& f : frames) {
         for (const calllog::Call& c : f.frame->calls) {

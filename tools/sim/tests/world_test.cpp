@@ -7,6 +7,7 @@
 
 #include "core/player.h"
 #include "core/scenario.h"
+#include "core/scenario_reader.h"
 #include "float_bits.h"
 #include "native_hashes.h"
 
@@ -16,29 +17,28 @@ using namespace hash;
 using sim::World;
 
 // One native call with these raw slots; returns the whole first result slot.
-sim::NativeSlot slotOf(World& world, sim::NativeHash hash,
-                       std::initializer_list<sim::NativeSlot> args) {
+NativeSlot slotOf(World& world, NativeHash hash, std::initializer_list<NativeSlot> args) {
     world.nativeInit(hash);
-    for (sim::NativeSlot slot : args) {
+    for (NativeSlot slot : args) {
         world.nativePush64(slot);
     }
     return *world.nativeCall();
 }
 
 // The same; returns the low half of the answer.
-std::uint32_t call(World& world, sim::NativeHash hash,
-                   std::initializer_list<sim::NativeSlot> args) {
+std::uint32_t call(World& world, NativeHash hash, std::initializer_list<NativeSlot> args) {
     return static_cast<std::uint32_t>(slotOf(world, hash, args));
 }
 
 TEST(SimWorld, PrimaryCountsAsCustomOnlyOnceSet) {
     World world;
     world.beginFrame();
-    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {World::kVehicle}), 0u);
-    call(world, SET_PRIMARY, {World::kVehicle, 1, 2, 3});
-    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {World::kVehicle}), 1u);
-    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {World::kPed}), 0u) << "only the car has colors";
-    EXPECT_EQ(world.primary, (sim::Rgb{1, 2, 3}));
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {World::kVehicle}), 0u);
+    call(world, SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, {World::kVehicle, 1, 2, 3});
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {World::kVehicle}), 1u);
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {World::kPed}), 0u)
+        << "only the car has colors";
+    EXPECT_EQ(world.primary, (Rgb{1, 2, 3}));
     EXPECT_TRUE(world.fault().empty()) << world.fault();
 }
 
@@ -49,7 +49,7 @@ TEST(SimWorld, AnswersCarryAnUpperHalfThatIsNotZero) {
     EXPECT_EQ(call(world, PLAYER_PED_ID, {}), static_cast<std::uint32_t>(World::kPed));
     world.nativeInit(GET_ENTITY_SPEED);
     world.nativePush64(World::kPed);
-    const sim::NativeSlot slot = *world.nativeCall();
+    const NativeSlot slot = *world.nativeCall();
     EXPECT_NE(slot >> 32, 0u);
     EXPECT_EQ(slotFloat(slot), 2.5f);
 }
@@ -74,22 +74,25 @@ TEST(SimWorld, AScenarioGivesTheHandlesTheCustomAnswerAndTheUpperHalves) {
     EXPECT_EQ(slotOf(world, PLAYER_PED_ID, {}), 0x80000101u) << "a zero upper half, as asked";
     EXPECT_EQ(slotOf(world, GET_VEHICLE_PED_IS_USING, {0x80000101}), 0xFFFFFFFFu);
     EXPECT_EQ(call(world, GET_VEHICLE_PED_IS_USING, {World::kPed}), 0u) << "the old handle is gone";
-    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {0xFFFFFFFF}), 1u) << "true before any repaint";
-    call(world, SET_PRIMARY, {0xFFFFFFFF, 1, 2, 3});
-    EXPECT_EQ(world.primary, (sim::Rgb{1, 2, 3})) << "the car is painted under its new handle";
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 1u)
+        << "true before any repaint";
+    call(world, SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, {0xFFFFFFFF, 1, 2, 3});
+    EXPECT_EQ(world.primary, (Rgb{1, 2, 3})) << "the car is painted under its new handle";
 
     playOn(world, "custom false");
-    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {0xFFFFFFFF}), 0u) << "false after a repaint";
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 0u)
+        << "false after a repaint";
     playOn(world, "custom game");
-    EXPECT_EQ(call(world, IS_PRIMARY_CUSTOM, {0xFFFFFFFF}), 1u) << "the game's rule: set once";
+    EXPECT_EQ(call(world, GET_IS_VEHICLE_PRIMARY_COLOUR_CUSTOM, {0xFFFFFFFF}), 1u)
+        << "the game's rule: set once";
 
     // Varying upper halves: a new one each call, the same sequence for the same seed.
     World again;
     playOn(world, "garbage vary 7");
     playOn(again, "garbage vary 7");
     again.beginFrame();
-    const sim::NativeSlot first = slotOf(world, PLAYER_PED_ID, {});
-    const sim::NativeSlot second = slotOf(world, PLAYER_PED_ID, {});
+    const NativeSlot first = slotOf(world, PLAYER_PED_ID, {});
+    const NativeSlot second = slotOf(world, PLAYER_PED_ID, {});
     EXPECT_NE(first >> 32, second >> 32);
     EXPECT_EQ(static_cast<std::uint32_t>(first), 0x80000101u) << "the answer stays in the low half";
     EXPECT_EQ(slotOf(again, PLAYER_PED_ID, {}) >> 32, first >> 32);
@@ -107,19 +110,19 @@ TEST(SimWorld, ContractFaultsAreCaught) {
         {"unknown native", [](World& w) { call(w, 0x1234, {}); }, "unknown native 0x1234"},
         {"too few arguments",
          [](World& w) {
-             call(w, SET_PRIMARY, {World::kVehicle, 1, 2});
+             call(w, SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, {World::kVehicle, 1, 2});
          },
          "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR takes 4 arguments, got 3"},
         {"the text call without its third argument",
          [](World& w) {
-             call(w, END_TEXT, {0x3F000000, 0x3F000000});
+             call(w, END_TEXT_COMMAND_DISPLAY_TEXT, {0x3F000000, 0x3F000000});
          },
          "END_TEXT_COMMAND_DISPLAY_TEXT takes 3 arguments, got 2"},
         {"sign-extended integer", [](World& w) { call(w, SET_TEXT_FONT, {~0ull}); },
          "SET_TEXT_FONT argument 1 has a non-zero upper half"},
         {"channel out of range",
          [](World& w) {
-             call(w, SET_PRIMARY, {World::kVehicle, 256, 0, 0});
+             call(w, SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, {World::kVehicle, 256, 0, 0});
          },
          "SET_VEHICLE_CUSTOM_PRIMARY_COLOUR channel 256 is not 0 to 255"},
         {"interleaved calls",

@@ -32,9 +32,9 @@ void drawMessage(DWORD now) {
     invokeNative(hash::SET_TEXT_CENTRE, 0);
     invokeNative(hash::SET_TEXT_DROPSHADOW, 0, 0, 0, 0, 0);
     invokeNative(hash::SET_TEXT_EDGE, 1, 0, 0, 0, 255);
-    invokeNative(hash::BEGIN_TEXT, "STRING");
-    invokeNative(hash::ADD_TEXT_COMPONENT, message);
-    invokeNative(hash::END_TEXT, 0.125f, 0.25f, 0);
+    invokeNative(hash::BEGIN_TEXT_COMMAND_DISPLAY_TEXT, "STRING");
+    invokeNative(hash::ADD_TEXT_COMPONENT_SUBSTRING_PLAYER_NAME, message);
+    invokeNative(hash::END_TEXT_COMMAND_DISPLAY_TEXT, 0.125f, 0.25f, 0);
 }
 
 // Half the plug-in's interval at every speed.
@@ -57,7 +57,7 @@ void stepColors(DWORD now) {
     }
     const Vehicle vehicle = asInt(invokeNative(hash::GET_VEHICLE_PED_IS_USING, ped));
     shade = (shade + 37) % 255;
-    invokeNative(hash::SET_PRIMARY, vehicle, shade, 255 - shade, 128);
+    invokeNative(hash::SET_VEHICLE_CUSTOM_PRIMARY_COLOUR, vehicle, shade, 255 - shade, 128);
 }
 
 void pollKey(DWORD now) {

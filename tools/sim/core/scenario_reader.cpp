@@ -1,6 +1,6 @@
 // Reads a scenario: its lines, '#' comments and what it costs, within the limits; any mistake names
 // the file and the line.
-#include "core/scenario.h"
+#include "core/scenario_reader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +49,7 @@ void follow(Scenario& scenario, Follow& state, const Event& e) {
     } else if (e.kind == K::PedHandle || e.kind == K::VehicleHandle) {
         const bool ped = e.kind == K::PedHandle;
         if (e.number == (ped ? state.vehicle : state.ped)) {
-            fail("handle " + formatHex(e.number) + " is the " + (ped ? "car's" : "player's") +
+            fail("handle " + text::hex(e.number) + " is the " + (ped ? "car's" : "player's") +
                  " already; the player and the car need handles of their own");
         }
         (ped ? state.ped : state.vehicle) = e.number;
@@ -59,7 +59,8 @@ void follow(Scenario& scenario, Follow& state, const Event& e) {
              std::to_string(kScenarioMaxMs) + " ms)");
     }
     if (scenario.frames > kScenarioMaxFrames) {
-        fail("the scenario runs for more than " + countOf(kScenarioMaxFrames, "frame") + " in all");
+        fail("the scenario runs for more than " + text::countOf(kScenarioMaxFrames, "frame") +
+             " in all");
     }
 }
 

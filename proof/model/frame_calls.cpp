@@ -1,0 +1,188 @@
+// Reading a frame's calls: each call against the one expected there, and the lines a finding
+// shows them in.
+#include "frame_calls.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "call_text.h"
+#include "keys.h"
+#include "plugin_rules.h"
+#include "text.h"
+
+namespace check {
+
+namespace {
+
+std::string nativeLine(const HostCall& call) {
+    return natives::callText(call.hash, call.args, static_cast<std::size_t>(call.argCount),
+                             call.takesText() ? call.text : nullptr) +
+           natives::answerText(call.hash, call.result);
+}
+
+}  // namespace
+
+std::string callLine(const HostCall& call) {
+    switch (call.kind) {
+        case CallKind::Tick:
+            return "GetTickCount() = " + std::to_string(call.result);
+        case CallKind::Key:
+            return "GetAsyncKeyState(" + text::hex(static_cast<unsigned>(call.key)) +
+                   ") = " + text::hex(call.result) + ", the state of " + keys::nameOf(call.key);
+        case CallKind::Foreground:
+            return "GetForegroundWindow() = " + text::hex(call.result);
+        case CallKind::WindowProcess:
+            return "GetWindowThreadProcessId(" + text::hex(call.window) +
+                   (call.processWanted ? ", &process)" : ", NULL)") + " = process " +
+                   text::hex(call.process);
+        case CallKind::CurrentProcess:
+            return "GetCurrentProcessId() = " + text::hex(call.result);
+        case CallKind::Native:
+            break;
+    }
+    return nativeLine(call);
+}
+
+std::string expectedWindowsCall(CallKind kind) {
+    switch (kind) {
+        case CallKind::Tick:
+            return "GetTickCount()";
+        case CallKind::Key:
+            return "GetAsyncKeyState(" + text::hex(rules::kToggleKey) + "), the toggle key " +
+                   keys::nameOf(rules::kToggleKey);
+        case CallKind::Foreground:
+            return "GetForegroundWindow()";
+        case CallKind::WindowProcess:
+            return "GetWindowThreadProcessId(the window in front, &process)";
+        case CallKind::CurrentProcess:
+            return "GetCurrentProcessId()";
+        case CallKind::Native:
+            break;
+    }
+    return "a native";
+}
+
+Tick CallReader::tick(const char* what) {
+    const Tick value = static_cast<Tick>(next(CallKind::Tick, what).result);
+    held();
+    return value;
+}
+
+const HostCall& CallReader::windowsCall(CallKind kind, const char* what) {
+    const HostCall& call = next(kind, what);
+    held();
+    return call;
+}
+
+NativeSlot CallReader::native(NativeHash hash, std::initializer_list<NativeSlot> args,
+                              const char* what) {
+    const HostCall& call = nativeCall(hash, args, what);
+    if (call.argCount != static_cast<int>(args.size())) {
+        fail("a native got the wrong number of arguments");
+    }
+    int i = 0;
+    for (NativeSlot arg : args) {
+        if (call.args[i++] != arg) {
+            fail("a native got a wrong argument (or a slot with a non-zero upper half)");
+        }
+    }
+    held();
+    return call.result;
+}
+
+void CallReader::textNative(NativeHash hash, const char* text, const char* what) {
+    expect(CallKind::Native, hash, {1});  // any address: the text is what counts
+    expected_.text = text;
+    const HostCall& call = next(CallKind::Native, what);
+    if (call.hash != hash || call.argCount != 1) {
+        fail(what);
+    }
+    if (std::strcmp(call.text, text) != 0) {
+        fail("the message block carries the wrong text");
+    }
+    held();
+}
+
+const HostCall& CallReader::nativeCall(NativeHash hash, std::initializer_list<NativeSlot> args,
+                                       const char* what) {
+    expect(CallKind::Native, hash, args);
+    const HostCall& call = next(CallKind::Native, what);
+    if (call.hash != hash) {
+        fail(what);
+    }
+    return call;
+}
+
+void CallReader::end(const char* what) {
+    if (at_ != calls_.count()) {
+        expect(CallKind::Native);
+        expected_.end = true;
+        fail(what);
+    }
+}
+
+int CallReader::nativesFrom(int start) const {
+    int count = 0;
+    for (int i = start; i < at_; ++i) {
+        count += calls_[i].kind == CallKind::Native;
+    }
+    return count;
+}
+
+void CallReader::fail(const char* what) const {
+    Finding finding;
+    finding.what = what;
+    if (expected_.set) {
+        finding.compared = true;
+        finding.expected = expectedText();
+        finding.actual = expected_.at < calls_.count() ? callLine(calls_[expected_.at])
+                                                       : "nothing: the frame made no more calls";
+        finding.at = expected_.at;
+    }
+    stop(finding);
+}
+
+void CallReader::fail(const char* what, const std::string& expected,
+                      const std::string& actual) const {
+    stop(Finding{what, true, expected, actual, -1});
+}
+
+// Findings end the program; a walk that went on past a broken call would only mislead.
+void CallReader::stop(const Finding& finding) const {
+    findings_.report(finding);
+    std::abort();
+}
+
+void CallReader::expect(CallKind kind, NativeHash hash, std::initializer_list<NativeSlot> args) {
+    expected_ = Expected{};
+    expected_.set = true;
+    expected_.kind = kind;
+    expected_.hash = hash;
+    for (NativeSlot arg : args) {
+        expected_.args[expected_.argCount++] = arg;
+    }
+    expected_.at = at_;
+}
+
+const HostCall& CallReader::next(CallKind kind, const char* what) {
+    if (!expected_.set) {
+        expect(kind);
+    }
+    if (at_ == calls_.count() || calls_[at_].kind != kind) {
+        fail(what);
+    }
+    return calls_[at_++];
+}
+
+std::string CallReader::expectedText() const {
+    if (expected_.end) {
+        return "no more calls in this frame";
+    }
+    if (expected_.kind != CallKind::Native) {
+        return expectedWindowsCall(expected_.kind);
+    }
+    return natives::callText(expected_.hash, expected_.args,
+                             static_cast<std::size_t>(expected_.argCount), expected_.text);
+}
+
+}  // namespace check

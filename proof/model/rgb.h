@@ -1,0 +1,11 @@
+// A colour as red, green and blue, 0 to 255 each: the one colour triple of the proof and the
+// tools alike (the plug-in keeps its own, in src/).
+#pragma once
+
+struct Rgb {
+    int red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb& o) const {
+        return red == o.red && green == o.green && blue == o.blue;
+    }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
