@@ -23,3 +23,5 @@ source "$VCC_ROOT/scripts/lib/presets.sh"
 source "$VCC_ROOT/scripts/lib/checkout.sh"
 # shellcheck source=SCRIPTDIR/lib/record.sh
 source "$VCC_ROOT/scripts/lib/record.sh"
+# shellcheck source=SCRIPTDIR/lib/clone.sh
+source "$VCC_ROOT/scripts/lib/clone.sh"
