@@ -84,7 +84,8 @@ for name in "my mods/Café/моды 日本" "two  spaces" "-dash" "plus+at@comma
 done
 
 # The longest path that builds gets through, one byte more is refused, saying the limit.
-limit=$(sed -n 's/^VCC_RUN_PATH_LIMIT=\([0-9]*\)$/\1/p' "$src/scripts/lib/clone.sh")
+limit=$(sed -n 's/^VCC_RUN_PATH_LIMIT=\([0-9]*\) .*$/\1/p' "$src/scripts/lib/clone.sh")
+[ -n "$limit" ] || bad "cannot read VCC_RUN_PATH_LIMIT in scripts/lib/clone.sh"
 base=$work/long/
 room=$((limit - ${#base}))
 if [ "$room" -lt 2 ]; then
@@ -160,7 +161,9 @@ leftover=$(find "$work/prefix" -mindepth 1)
 [ -z "$leftover" ] || bad "a failed wine-run --init left: $leftover"
 PATH=$wine:$PATH VCC_WINEPREFIX=$prefix "$clone/scripts/wine-run" --init >/dev/null 2>"$work/err" \
     || bad "wine-run --init after a failed one: $(cat "$work/err")"
-[ -f "$prefix/.vcc-wine-prefix" ] && [ -f "$prefix/system.reg" ] || bad "wine-run --init made no whole prefix at $prefix"
+if [ ! -f "$prefix/.vcc-wine-prefix" ] || [ ! -f "$prefix/system.reg" ]; then
+    bad "wine-run --init made no whole prefix at $prefix"
+fi
 [ -z "$(find "$work/prefix" -maxdepth 1 -name 'wine.new-*')" ] || bad "wine-run --init left its aside folder"
 PATH=$wine:$PATH VCC_WINEPREFIX=$prefix "$clone/scripts/wine-run" prog.exe 2>"$work/err" \
     || bad "wine-run does not run a program in the prefix it made: $(cat "$work/err")"

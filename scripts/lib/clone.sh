@@ -10,8 +10,8 @@ VCC_PATH_CHARACTERS="&()\$'\"\\;[]#\`|<>*?%=:"
 # The longest path of the clone that builds: MinGW's dlltool names a temporary file after the
 # whole path of the import library it writes, and a name is at most 255 bytes. ./test builds in
 # clones nested inside build/, so its limit is lower by their depth.
-VCC_RUN_PATH_LIMIT=196
-VCC_TEST_PATH_LIMIT=196
+# shellcheck disable=SC2034 # for ./run and ./test
+VCC_RUN_PATH_LIMIT=196 VCC_TEST_PATH_LIMIT=196
 
 # The path of the clone, printable and cut short, for a message.
 vcc_shown_path() {
