@@ -68,7 +68,15 @@ vcc_preview_options() {
             --sim | --host | --module)
                 [ -f "$value" ] || vcc_usage_error "$value: no such file (given to $option)"
                 ;;&
-            --sim) preview_sim=$value ;;
+            --sim)
+                [ -x "$value" ] || vcc_usage_error "$value: is not a program that can be run (given to --sim); give the simulator, build/native/sim/vcc_sim"
+                preview_sim=$value
+                ;;
+            --host | --module)
+                # A Windows program or DLL opens with MZ: else Wine would only say it cannot load it.
+                [ "$(head -c 2 -- "$value" 2>/dev/null)" = MZ ] \
+                    || vcc_usage_error "$value: is not a Windows program or DLL (given to $option); give the one ./run builds in build/native/windows"
+                ;;&
             --host) preview_host=$value ;;
             --module) preview_module=$value ;;
         esac
