@@ -272,5 +272,34 @@ else
 fi
 chmod -R u+w "$clone/build"
 
-[ "$failed" = 0 ] && echo "user mistakes: each bad path, output place, prefix, lock, unwritable tree and Ctrl-C handled as expected"
+# Messages: each bad input gets one plain line, the input shown only cut short and printable.
+msg=$work/messages
+mkdir -p "$msg/set"
+head -c 4096 /dev/urandom >"$msg/binary.yml"
+{ printf 'on: '; printf '[%.0s' $(seq 3000); printf ']%.0s' $(seq 3000); echo; } >"$msg/deep.yml"
+refused 1 /usr/bin/python3 "$src/scripts/check-workflows" "$msg/binary.yml" -- "$msg/binary.yml:1: not UTF-8 text"
+refused 1 /usr/bin/python3 "$src/scripts/check-workflows" "$msg/deep.yml" -- "$msg/deep.yml:1: nested too deep to read"
+{ printf '\001\033[2J'; head -c 3000 /dev/urandom; } >"$msg/set/seeds"
+: >"$msg/host.exe"
+: >"$msg/module.asi"
+refused 1 "$src/sim/tests/differential_compare.sh" "$msg/host.exe" "$msg/module.asi" "$msg/set" "$msg/out" \
+    -- "differential: FAILED: the drive set in $msg/set is incomplete: its seeds file should say SEED COUNT, but says '"
+if LC_ALL=C grep -q '[^[:print:]]' "$work/err" || [ "$(wc -c <"$work/err")" -gt 300 ]; then
+    bad "differential_compare.sh shows a bad seeds file raw or whole: $(head -c 300 "$work/err" | cat -v)"
+fi
+# scripts/preview: a simulator that cannot be run and a host that is no Windows program, named
+# so before anything runs; a scenario from a pipe plays, here through a stand-in simulator.
+printf 'not a program\n' >"$msg/vcc_sim"
+refused 2 "$clone/scripts/preview" --native --sim "$msg/vcc_sim" -- "$msg/vcc_sim: is not a program that can be run (given to --sim)"
+printf 'garbage\n' >"$msg/garbage.exe"
+refused 2 "$clone/scripts/preview" --host "$msg/garbage.exe" -- "$msg/garbage.exe: is not a Windows program or DLL (given to --host)"
+# shellcheck disable=SC2016 # the stand-in's own
+printf '#!/bin/sh\nfor last; do :; done\ncat -- "$last" >"%s"\n' "$msg/played" >"$msg/stand-in-sim"
+chmod +x "$msg/stand-in-sim"
+"$clone/scripts/preview" --native --sim "$msg/stand-in-sim" --svg "$msg/p.svg" --screen "$msg/s.svg" \
+    --scenario <(printf 'frames 7\n') >/dev/null 2>"$work/err" || bad "scripts/preview with a scenario from a pipe: $(cat "$work/err")"
+[ "$(cat "$msg/played" 2>/dev/null)" = "frames 7" ] || bad "scripts/preview did not give the simulator the scenario from a pipe"
+[ -z "$(find "$clone/build" -maxdepth 1 -name 'preview-scenario.*')" ] || bad "scripts/preview left its copy of the scenario"
+
+[ "$failed" = 0 ] && echo "user mistakes: each bad path, output place, prefix, lock, unwritable tree and Ctrl-C and bad input handled as expected"
 exit "$failed"
