@@ -15,19 +15,9 @@ vcc_preview_options_help() {
   --host HOST_EXE  the simulator's Windows host (build/native/windows/vcc_sim_host.exe)
   --module MODULE  the module the host plays (build/native/windows/VehicleColorCycle.asi)
   -h, --help       print this and exit
-An output may be neither an input nor another output; a missing folder for it is made only
-under build/.
+An output may be neither an input, another output, nor a file of another kind (the simulator
+refuses them); a missing folder for it is made only under build/.
 OPTIONS
-}
-
-# What each output option writes, as vcc_output_of_kind names the kinds.
-vcc_preview_kind() {
-    case $1 in
-        --svg) echo chart ;;
-        --screen) echo screen ;;
-        --timeline) echo timeline ;;
-        --log) echo log ;;
-    esac
 }
 
 # Reads the options into preview_scenario, preview_native (0 or 1), preview_timeline, preview_log
@@ -87,18 +77,13 @@ vcc_preview_options() {
     elif [ ! -e "$preview_scenario" ] || [ ! -r "$preview_scenario" ]; then
         vcc_usage_error "$preview_scenario: cannot open the scenario"
     fi
-    # No output over an input, nor two outputs in one file.
-    local pair other seen=()
+    # An output's folder must be there, or under build/, where it is made. What may be written
+    # over (an input, two outputs in one file, a file of another kind) the simulator and its
+    # Windows host judge themselves, as they write: the one guard, in sim/core.
+    local pair
     for pair in "--svg $preview_svg" "--screen $preview_screen" "--timeline $preview_timeline" \
         "--log $preview_log"; do
         [ -n "${pair#* }" ] || continue
-        vcc_check_output "${pair%% *}" "${pair#* }" "$(vcc_preview_kind "${pair%% *}")" \
-            "$preview_scenario" "$preview_sim" "$preview_host" "$preview_module"
-        for other in "${seen[@]}"; do
-            if [ "$(realpath -m -- "${other#* }")" = "$(realpath -m -- "${pair#* }")" ]; then
-                vcc_usage_error "${other%% *} and ${pair%% *} both name ${pair#* }: give each its own file"
-            fi
-        done
-        seen+=("$pair")
+        vcc_check_output "${pair%% *}" "${pair#* }"
     done
 }

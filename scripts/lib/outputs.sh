@@ -1,33 +1,22 @@
-# Where a command may write: outputs of its own kind, folders it made. Sourced by scripts/common.sh, not run.
+# Where a command may write: its own outputs, and folders it made or marked. Sourced by scripts/common.sh, not run.
 # shellcheck shell=bash
 
-# Whether FILE may be written over as an output of KIND: no file, an empty one, or one whose first
-# line is the simulator's for that kind (chart, screen, timeline or log, as sim/core writes them:
-# the usage-error test holds this against the simulator's own files), or a PNG for png.
-vcc_output_of_kind() {
-    local kind=$1 file=$2 first
-    [ -s "$file" ] || return 0
-    if [ "$kind" = png ]; then
-        [ "$(head -c 8 -- "$file" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]
-        return
-    fi
-    first=$(head -n 1 -- "$file")
-    case $kind in
-        chart) [[ $first == "<!-- A run of the simulated game: "* ]] ;;
-        screen) [ "$first" = "$(head -n 1 -- "$VCC_ROOT/sim/core/screen_artwork.svg")" ] ;;
-        timeline) [[ $first =~ ^.+\ at\ ([0-9]+\ fps|[0-9]+\ ms\ a\ frame)$ ]] ;;
-        log) [ "$first" = scriptRegister ] ;;
-        *) return 1 ;;
-    esac
+# Whether FILE may be written over as a PNG picture, which scripts/screen-shots writes itself: no
+# file, an empty one, or a PNG. The simulator's outputs are the simulator's to guard: it and its
+# Windows host refuse a file of another kind themselves, so the scripts hand them the paths as
+# given.
+vcc_output_is_png() {
+    [ -s "$1" ] || return 0
+    [ "$(head -c 8 -- "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]
 }
 
-# Where a command writes FILE (for OPTION, "" for a positional argument) as an output of KIND
-# (vcc_output_of_kind) must be none of the INPUT files it reads, must hold nothing of another kind,
-# and its folder must be there or lie under build/, where commands make what they need: else a
-# usage error. Paths are compared as they resolve, links followed.
+# Where a command writes FILE (for OPTION, "" for a positional argument) must be none of the
+# INPUT files it reads, and its folder must be there or lie under build/, where commands make what
+# they need: else a usage error. Paths are compared as they resolve, links followed.
+# Usage: vcc_check_output OPTION FILE [INPUT...]
 vcc_check_output() {
-    local option=$1 file=$2 kind=$3 input folder
-    shift 3
+    local option=$1 file=$2 input folder
+    shift 2
     for input in "$@"; do
         if [ -n "$input" ] && [ "$(realpath -m -- "$file")" = "$(realpath -m -- "$input")" ]; then
             vcc_usage_error "${option:+$option }$file is also a file this command reads: give another"
@@ -37,17 +26,6 @@ vcc_check_output() {
     if [ ! -d "$folder" ] && [[ $(realpath -m -- "$folder")/ != "$(realpath -m -- "$VCC_BUILD")"/* ]]; then
         vcc_usage_error "${option:+$option }$file: there is no folder $folder (only folders under build/ are made)"
     fi
-    local noun
-    case $kind in
-        chart) noun="picture of the simulator" ;;
-        screen) noun="screen picture of the simulator" ;;
-        timeline) noun="timeline of the simulator" ;;
-        log) noun="call log of the simulator" ;;
-        png) noun="PNG picture" ;;
-        *) noun=$kind ;;
-    esac
-    vcc_output_of_kind "$kind" "$file" \
-        || vcc_usage_error "${option:+$option }$file holds something other than a $noun: give a new file, or remove that one first"
 }
 
 # Makes a folder and its parents, or fails saying why.
