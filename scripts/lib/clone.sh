@@ -8,10 +8,12 @@
 # something else. Spaces and letters of any script are fine.
 VCC_PATH_CHARACTERS="&()\$'\"\\;[]#\`|<>*?%=:"
 # The longest path of the clone that builds: MinGW's dlltool names a temporary file after the
-# whole path of the import library it writes, and a name is at most 255 bytes. ./test builds in
-# clones nested inside build/, so its limit is lower by their depth.
+# whole path of the import library it writes, and a name is at most 255 bytes, so that path may be
+# 246 bytes at most (found by trying). ./run's deepest import library lies 50 bytes below the
+# clone (build/native/windows/sim/libabsent_function_lib.a); ./test's, in the package check's
+# clones nested inside build/native/tests/checkout_clones, 156.
 # shellcheck disable=SC2034 # for ./run and ./test
-VCC_RUN_PATH_LIMIT=196 VCC_TEST_PATH_LIMIT=196
+VCC_RUN_PATH_LIMIT=196 VCC_TEST_PATH_LIMIT=90
 
 # The path of the clone, printable and cut short, for a message.
 vcc_shown_path() {
