@@ -75,12 +75,17 @@ for ((i = 0; i < ${#characters}; i++)); do
 done
 clone=$work/paths/tab/a$'\t'b/clone
 make_clone "$clone" && refused 2 "$clone/run" -- "holds a control character"
+# ./test's nested clones leave it less room: its clones go in a short temporary folder.
+short=$(mktemp -d)
+trap 'rm -rf "$short"' EXIT
 for name in "my mods/Café/моды 日本" "two  spaces" "-dash" "plus+at@comma,tilde~"; do
-    clone=$work/paths/good/$name/clone
-    make_clone "$clone" || { bad "cannot make a clone at $clone"; continue; }
-    accepted "$clone/run"
-    accepted "$clone/test"
-    [ -f "$clone/build/.lock" ] || bad "$clone/run took no lock on its build/"
+    for command in run test; do
+        clone=$work/paths/good/$name/clone
+        [ "$command" = run ] || clone=$short/$name/clone
+        make_clone "$clone" || { bad "cannot make a clone at $clone"; continue; }
+        accepted "$clone/$command"
+        [ -f "$clone/build/.lock" ] || bad "$clone/$command took no lock on its build/"
+    done
 done
 
 # The longest path that builds gets through, one byte more is refused, saying the limit.
