@@ -6,9 +6,25 @@
 # note any call and fail it, so a command that would build before reading its arguments is caught
 # at its first step.
 # Usage: check_command_line.sh WORK_DIR COMMAND [ARGS...] [-- BAD_ARGS...]...
+#        check_command_line.sh --table TABLE WORK_DIR
 #   ARGS: what goes before the option, e.g. the program that scripts/wine-run runs
 #   BAD_ARGS: the arguments of one more usage error, after its own --
+#   TABLE: one command a line, its fields separated by tabs: a NAME, then the arguments above;
+#          each is checked in WORK_DIR/NAME, and every one is checked whatever the others give
 set -u
+if [ "${1-}" = --table ]; then
+    table=$2 work=$3 failed=0 rows=0
+    [ -f "$table" ] || { echo "check_command_line.sh: no table at $table" >&2; exit 2; }
+    while IFS= read -r line || [ -n "$line" ]; do
+        [ -n "$line" ] || continue
+        mapfile -t -d $'\t' fields < <(printf '%s' "$line")
+        rows=$((rows + 1))
+        "$0" "$work/${fields[0]}" "${fields[@]:1}" || { failed=1; echo "FAILED: the command line of ${fields[0]}" >&2; }
+    done <"$table"
+    [ "$rows" -gt 0 ] || { echo "check_command_line.sh: $table holds no command" >&2; exit 1; }
+    [ "$failed" = 0 ] && echo "command lines: all $rows commands as every command here behaves"
+    exit "$failed"
+fi
 work=$1
 shift
 command=()

@@ -43,16 +43,48 @@ function(vcc_label_folder label)
 endfunction()
 
 # The command-line rules every command keeps, checked the same way for each:
-# vcc_command_line_test(NAME COMMAND... [-- BAD_ARGS...]...) runs COMMAND with -h, --help, an
-# unknown option and each usage error after a "--", with no installer or build tool to reach.
+# vcc_command_line_test(NAME [WINE] COMMAND... [-- BAD_ARGS...]...) adds a row to the table of
+# command lines, one for each command: the test command_lines runs each COMMAND with -h, --help, an
+# unknown option and each usage error after a "--", with no installer or build tool to reach. A
+# Windows program's row, WINE, goes in the table of command_lines_wine, which runs in the prefix.
 set(VCC_COMMAND_LINE_CHECK "${PROJECT_SOURCE_DIR}/cmake/check_command_line.sh")
 # Stand-ins for the tools that install and build.
 set(VCC_STAND_IN_TOOLS "${PROJECT_SOURCE_DIR}/cmake/stand_in_tools.sh")
 function(vcc_command_line_test name)
-    add_test(NAME command_line_${name}
-        COMMAND "${VCC_COMMAND_LINE_CHECK}" "${CMAKE_CURRENT_BINARY_DIR}/command_lines/${name}" ${ARGN})
-    vcc_label(lint command_line_${name})
+    set(args ${ARGN})
+    set(table VCC_COMMAND_LINES)
+    list(GET args 0 first)
+    if(first STREQUAL "WINE")
+        list(REMOVE_AT args 0)
+        set(table VCC_COMMAND_LINES_WINE)
+    endif()
+    # A row: the name, the command and its cases, separated by tabs; an empty argument stays.
+    set(row ${name} ${args})
+    list(JOIN row "\t" row)
+    set_property(GLOBAL APPEND PROPERTY ${table} "${row}")
 endfunction()
+# Once every folder has added its rows: each table, with the programs' paths filled in, and its
+# test.
+function(vcc_command_line_table)
+    foreach(kind "" _wine)
+        string(TOUPPER "VCC_COMMAND_LINES${kind}" property)
+        get_property(rows GLOBAL PROPERTY ${property})
+        if(NOT rows)
+            continue()
+        endif()
+        list(JOIN rows "\n" table)
+        set(file ${PROJECT_BINARY_DIR}/command_lines${kind}.tsv)
+        file(GENERATE OUTPUT ${file} CONTENT "${table}\n")
+        set(check ${VCC_COMMAND_LINE_CHECK} --table ${file} ${PROJECT_BINARY_DIR}/command_lines${kind})
+        if(kind)
+            vcc_wine_test(command_lines${kind} ${check})
+        else()
+            add_test(NAME command_lines COMMAND ${check})
+            vcc_label(lint command_lines)
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vcc_command_line_table)
 
 # The fewest frames a soak accepts, as each says itself: that many pass, one fewer is a usage
 # error. The proof's module player and the native soak are checked with it alike.

@@ -15,19 +15,9 @@ vcc_preview_options_help() {
   --host HOST_EXE  the simulator's Windows host (build/native/windows/vcc_sim_host.exe)
   --module MODULE  the module the host plays (build/native/windows/VehicleColorCycle.asi)
   -h, --help       print this and exit
-An output may be neither an input nor another output; a missing folder for it is made only
-under build/.
+An output may be neither an input, another output, nor a file of another kind (the simulator
+refuses them); a missing folder for it is made only under build/.
 OPTIONS
-}
-
-# What each output option writes, as vcc_output_of_kind names the kinds.
-vcc_preview_kind() {
-    case $1 in
-        --svg) echo chart ;;
-        --screen) echo screen ;;
-        --timeline) echo timeline ;;
-        --log) echo log ;;
-    esac
 }
 
 # Reads the options into preview_scenario, preview_native (0 or 1), preview_timeline, preview_log
@@ -68,7 +58,15 @@ vcc_preview_options() {
             --sim | --host | --module)
                 [ -f "$value" ] || vcc_usage_error "$value: no such file (given to $option)"
                 ;;&
-            --sim) preview_sim=$value ;;
+            --sim)
+                [ -x "$value" ] || vcc_usage_error "$value: is not a program that can be run (given to --sim); give the simulator, build/native/tools/sim/vcc_sim"
+                preview_sim=$value
+                ;;
+            --host | --module)
+                # A Windows program or DLL opens with MZ: else Wine would only say it cannot load it.
+                [ "$(head -c 2 -- "$value" 2>/dev/null)" = MZ ] \
+                    || vcc_usage_error "$value: is not a Windows program or DLL (given to $option); give the one ./run builds in build/native/windows"
+                ;;&
             --host) preview_host=$value ;;
             --module) preview_module=$value ;;
         esac
@@ -79,18 +77,13 @@ vcc_preview_options() {
     elif [ ! -e "$preview_scenario" ] || [ ! -r "$preview_scenario" ]; then
         vcc_usage_error "$preview_scenario: cannot open the scenario"
     fi
-    # No output over an input, nor two outputs in one file.
-    local pair other seen=()
+    # An output's folder must be there, or under build/, where it is made. What may be written
+    # over (an input, two outputs in one file, a file of another kind) the simulator and its
+    # Windows host judge themselves, as they write: the one guard, in tools/sim/core.
+    local pair
     for pair in "--svg $preview_svg" "--screen $preview_screen" "--timeline $preview_timeline" \
         "--log $preview_log"; do
         [ -n "${pair#* }" ] || continue
-        vcc_check_output "${pair%% *}" "${pair#* }" "$(vcc_preview_kind "${pair%% *}")" \
-            "$preview_scenario" "$preview_sim" "$preview_host" "$preview_module"
-        for other in "${seen[@]}"; do
-            if [ "$(realpath -m -- "${other#* }")" = "$(realpath -m -- "${pair#* }")" ]; then
-                vcc_usage_error "${other%% *} and ${pair%% *} both name ${pair#* }: give each its own file"
-            fi
-        done
-        seen+=("$pair")
+        vcc_check_output "${pair%% *}" "${pair#* }"
     done
 }

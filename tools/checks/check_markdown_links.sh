@@ -5,6 +5,12 @@
 # Usage: check_markdown_links.sh SOURCE_DIR
 set -u
 cd "$1" || exit 1
+# The check asks git which files are the repository's: a copy without .git (a downloaded archive)
+# cannot say, so this says why rather than show every case failing.
+if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    echo "FAIL: $1 is no git checkout (no .git), and the link check asks git which files are the repository's; run it in a clone" >&2
+    exit 1
+fi
 check=scripts/check-links
 failed=0
 bad() { echo "FAIL: $*" >&2; failed=1; }

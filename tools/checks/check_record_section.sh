@@ -11,7 +11,9 @@ mkdir -p "$work"
 # shellcheck source=SCRIPTDIR/../../scripts/common.sh
 source "$src/scripts/common.sh"
 # As scripts/example would set them when run as "scripts/example 5 --record".
+# shellcheck disable=SC2034 # read by vcc_record_section, in scripts/lib/record.sh
 VCC_COMMAND=scripts/example
+# shellcheck disable=SC2034 # read by vcc_record_section
 VCC_COMMAND_LINE="scripts/example 5 --record"
 failed=0
 bad() {

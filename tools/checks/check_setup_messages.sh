@@ -7,8 +7,8 @@ set -u
 src=$1 work=$2
 rm -rf "$work"
 mkdir -p "$work/scripts" "$work/tools"
-# A copy of the shared script, so that its logs land in WORK_DIR/build, not in the real tree.
-cp "$src/scripts/common.sh" "$work/scripts/" || exit 1
+# A copy of the shared scripts, so that their logs land in WORK_DIR/build, not in the real tree.
+cp -R "$src/scripts/common.sh" "$src/scripts/lib" "$work/scripts/" || exit 1
 failed=0
 bad() { echo "$*" >&2; failed=1; }
 

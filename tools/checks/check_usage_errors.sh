@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # What the commands say to a bad command line, case by case: the exit code and the one line on
 # stderr, with ./run and scripts/preview refusing before they install or build (the tools that
-# would are stand-ins here), an output over an input or into a missing folder among them, and
+# would are stand-ins here), an output into a missing folder among them, what scripts/preview
+# writes guarded by the simulator that writes it, and
 # scripts/fresh-machine refusing to run but as root. The simulator's own programs are checked
 # beside them, in tools/sim/tests/.
-# Usage: check_usage_errors.sh WORK_DIR SOURCE_DIR STAND_IN_TOOLS
+# Usage: check_usage_errors.sh WORK_DIR SOURCE_DIR STAND_IN_TOOLS VCC_SIM
 #   STAND_IN_TOOLS: the script that makes the stand-ins (cmake/stand_in_tools.sh)
+#   VCC_SIM: the native simulator, which guards what scripts/preview writes
 set -u
-work=$1 src=$2 stand_ins=$3
+work=$1 src=$2 stand_ins=$3 sim=$4
 rm -rf "$work"
 # shellcheck source=SCRIPTDIR/../../cmake/stand_in_tools.sh
 source "$stand_ins"
@@ -31,9 +33,8 @@ for command in run scripts/preview; do
         "$src/$command" --module "$work/absent.asi"
 done
 
-# An output over an input, two outputs in one file, or an output into a folder that is not there
-# outside build/ (this work folder is inside it, the temporary one not): refused before anything
-# is played or made.
+# An output into a folder that is not there outside build/ (this work folder is inside it, the
+# temporary one not): refused before anything is played or made.
 outside=$(mktemp -d)
 trap 'rm -rf "$outside"' EXIT
 scenario=$work/one/only.scn
@@ -41,12 +42,6 @@ cp "$src/docs/screen.svg" "$work/screen-1.png"
 for command in run scripts/preview; do
     name=$command
     [[ $name == */* ]] || name=./$name
-    expect 2 "$name: --svg $scenario is also a file this command reads: give another" \
-        "$src/$command" --native --scenario "$scenario" --svg "$scenario"
-    expect 2 "$name: --log $scenario is also a file this command reads: give another" \
-        "$src/$command" --native --scenario "$scenario" --log "$scenario"
-    expect 2 "$name: --svg and --screen both name $work/x.svg: give each its own file" \
-        "$src/$command" --native --scenario "$scenario" --svg "$work/x.svg" --screen "$work/x.svg"
     expect 2 "$name: --svg $outside/absent/x.svg: there is no folder $outside/absent (only folders under build/ are made)" \
         "$src/$command" --native --scenario "$scenario" --svg "$outside/absent/x.svg"
 done
@@ -55,26 +50,37 @@ expect 2 "scripts/screen-shots: $outside/absent: no such folder for the shots (o
 expect 2 "scripts/screen-shots: $work/screen-1.png is also a file this command reads: give another" \
     "$src/scripts/screen-shots" "$work/screen-1.png" "$work" 1
 [ ! -e "$outside/absent" ] || bad "a refused output made the folder $outside/absent"
-cmp -s "$scenario" <(printf 'frames 1\n') || bad "a refused output wrote over $scenario"
 
-# An output over a file of another kind, a tracked README among them, is refused before anything
-# is built, and the file is left as it was; a picture of the simulator may be written anew.
+# An output over an input, two outputs in one file, or over a file of another kind (a tracked
+# README among them, and the simulator itself): scripts/preview hands its outputs to the simulator,
+# which refuses them before it plays, in its own words, the one guard there is; each file is left
+# as it was. Over the simulator's own files a new run writes.
 cp "$src/README.md" "$work/README.md"
-for command in run scripts/preview; do
-    name=$command
-    [[ $name == */* ]] || name=./$name
-    for option in --svg --screen --timeline --log; do
-        case $option in
-            --svg) noun="picture of the simulator" ;;
-            --screen) noun="screen picture of the simulator" ;;
-            --timeline) noun="timeline of the simulator" ;;
-            --log) noun="call log of the simulator" ;;
-        esac
-        expect 2 "$name: $option $work/README.md holds something other than a $noun: give a new file, or remove that one first" \
-            "$src/$command" --native --scenario "$scenario" "$option" "$work/README.md"
-    done
+own=(--svg "$work/own.svg" --screen "$work/own-screen.svg")
+expect 2 "vcc_sim: --svg $scenario is the scenario it plays: give another file" \
+    "$src/scripts/preview" --native --sim "$sim" --scenario "$scenario" --svg "$scenario" --screen "$work/own-screen.svg"
+expect 2 "vcc_sim: --svg and --screen both name $work/x.svg: give each its own file" \
+    "$src/scripts/preview" --native --sim "$sim" --scenario "$scenario" --svg "$work/x.svg" --screen "$work/x.svg"
+for option in --svg --screen --timeline --log; do
+    case $option in
+        --svg) noun="picture" ;;
+        --screen) noun="screen picture" ;;
+        --timeline) noun="timeline" ;;
+        --log) noun="call log" ;;
+    esac
+    args=("${own[@]}")
+    [ "$option" = --svg ] && args=(--screen "$work/own-screen.svg")
+    [ "$option" = --screen ] && args=(--svg "$work/own.svg")
+    expect 2 "vcc_sim: $option $work/README.md holds something other than a $noun of the simulator: give a new file, or remove that one first" \
+        "$src/scripts/preview" --native --sim "$sim" --scenario "$scenario" "${args[@]}" "$option" "$work/README.md"
 done
 cmp -s "$work/README.md" "$src/README.md" || bad "a refused output wrote over $work/README.md"
+cmp -s "$scenario" <(printf 'frames 1\n') || bad "a refused output wrote over $scenario"
+for run in first again; do
+    "$src/scripts/preview" --native --sim "$sim" --scenario "$scenario" "${own[@]}" \
+        --timeline "$work/own.txt" --log "$work/own.log" >/dev/null 2>"$work/err" \
+        || bad "scripts/preview's $run run did not write over its own outputs: $(cat "$work/err")"
+done
 cp "$src/README.md" "$work/folder/screen-1.png"
 expect 2 "scripts/screen-shots: $work/folder/screen-1.png holds something other than a PNG picture: give a new file, or remove that one first" \
     "$src/scripts/screen-shots" "$src/docs/screen.svg" "$work/folder" 1

@@ -139,8 +139,15 @@ bool ownKind(const char* option, const std::string& path) {
     if (!std::filesystem::is_regular_file(files::pathOf(path), error)) {
         return true;
     }
-    std::string start;
-    files::readAtMost(path, 4096, start);
+    // Its first line only, from at most its first 4 KB: a long file of another kind is read no
+    // further, and is still another kind.
+    std::string start(4096, '\0');
+    std::FILE* file = files::open(path, "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    start.resize(std::fread(&start[0], 1, start.size(), file));
+    std::fclose(file);
     if (start.empty()) {
         return true;
     }

@@ -39,9 +39,12 @@ incomplete() {
     echo "differential: FAILED: the drive set in $set is incomplete: $*" >&2
     exit 1
 }
-read -r seed count 2>/dev/null <"$set/seeds" \
-    || incomplete "no file seeds (differential_generate.sh writes it last)"
-[[ $seed =~ ^[0-9]+$ && $count =~ ^[0-9]+$ ]] || incomplete "its seeds file says '$seed $count'"
+# Read no more than a line of it, and show it cut short and printable: it may be any bytes.
+[ -f "$set/seeds" ] || incomplete "no file seeds (differential_generate.sh writes it last)"
+said=$(head -c 200 -- "$set/seeds" | head -n 1 | tr -d '\n' | tr -c '[:print:]' '?' | cut -c1-60)
+read -r seed count extra <<<"$said"
+[[ ${seed-} =~ ^[0-9]{1,15}$ && ${count-} =~ ^[0-9]{1,8}$ && -z ${extra-} ]] \
+    || incomplete "its seeds file should say SEED COUNT, but says '$said'"
 chunk_first=() chunk_count=()
 next=$seed
 while read -r first; do

@@ -172,7 +172,11 @@ diff_report_difference() {
     line=$(sed -n 's/.*line \([0-9]*\).*/\1/p' <<<"$at")
     frame=$(head -n "${line:-1}" "$native" | awk '/^frame / { f = $2 } END { print f == "" ? -1 : f }')
     echo "differential: FAILED: the call logs of seed $seed differ ($at)"
-    echo "first frame that differs: $frame; native build, then $(diff_who "$module_side"):"
+    if [ "$frame" = -1 ]; then
+        echo "they differ before the first frame, in what the module did as it loaded; native build, then $(diff_who "$module_side"):"
+    else
+        echo "first frame that differs: $frame; native build, then $(diff_who "$module_side"):"
+    fi
     echo "--- native ($native)"
     diff_frame_lines "$native" "$frame"
     echo "--- $label ($theirs)"

@@ -4,10 +4,10 @@
 # input or into a missing folder among them, and nothing written; then the folders the
 # simulator's --log-dir and the generator's --dir make, and the batch summary's counts in the
 # singular.
-# Usage: usage_errors.sh WORK_DIR SOURCE_DIR STAND_IN_TOOLS VCC_SIM VCC_SCENARIO_GEN
+# Usage: usage_errors.sh WORK_DIR STAND_IN_TOOLS VCC_SIM VCC_SCENARIO_GEN
 #   STAND_IN_TOOLS: the script that makes the stand-ins (cmake/stand_in_tools.sh)
 set -u
-work=$1 src=$2 stand_ins=$3 sim=$4 gen=$5
+work=$1 stand_ins=$2 sim=$3 gen=$4
 rm -rf "$work"
 # shellcheck source=SCRIPTDIR/../../../cmake/stand_in_tools.sh
 source "$stand_ins"
@@ -37,7 +37,8 @@ expect 2 "vcc_sim: --svg $outside/absent/x.svg: there is no folder $outside/abse
 cmp -s "$scenario" <(printf 'frames 1\n') || bad "a refused output wrote over $scenario"
 
 # An output over a file of another kind is refused and the file left as it was; over one of its
-# own kind a new run writes. The scripts' check (scripts/common.sh) knows each kind the same way.
+# own kind a new run writes. The scripts leave this to the simulator (tools/checks/check_usage_errors.sh
+# shows scripts/preview refused in its words).
 printf 'some notes\n' >"$work/notes.txt"
 for pair in "--log call log" "--timeline timeline" "--svg picture" "--screen screen picture"; do
     option=${pair%% *} noun=${pair#* }
@@ -55,16 +56,6 @@ outputs=(--log "$work/own.log" --timeline "$work/own.txt" --svg "$work/own.svg" 
 for run in first again; do
     "$sim" --quiet "${outputs[@]}" "$scenario" || bad "the simulator's $run run did not write its outputs"
 done
-(
-    # shellcheck source=SCRIPTDIR/../../../scripts/common.sh
-    source "$src/scripts/common.sh"
-    for pair in "log own.log" "timeline own.txt" "chart own.svg" "screen own-screen.svg"; do
-        vcc_output_of_kind "${pair%% *}" "$work/${pair#* }" \
-            || { echo "the scripts do not know $work/${pair#* } for a ${pair%% *} of the simulator" >&2; exit 1; }
-        ! vcc_output_of_kind "${pair%% *}" "$work/notes.txt" \
-            || { echo "the scripts take $work/notes.txt for a ${pair%% *} of the simulator" >&2; exit 1; }
-    done
-) || failed=1
 
 # A folder with a scenario the generator did not write (the shipped ones, say) is refused, and
 # nothing is written into it.

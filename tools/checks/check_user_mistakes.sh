@@ -1,0 +1,311 @@
+#!/usr/bin/env bash
+# The commands under a user's mistakes, each planted in a copy of the clone's commands, with
+# stand-ins for the tools that install and build: a clone's path with a shell character, a control
+# character or too many bytes is refused before anything runs, and one with spaces or letters of
+# any script is not; an output place inside the clone, a user's folder or a file is refused and
+# left as it was; a Wine prefix is made aside, a half-made one is named with its fix; a build tree
+# this user cannot write is named with its fix; a second ./run or ./test says another is running;
+# Ctrl-C stops ./run, ./test and the prefix's making at once, exit 130.
+# Usage: check_user_mistakes.sh SOURCE_DIR WORK_DIR STAND_IN_TOOLS
+set -u
+src=$1 work=$2 stand_ins=$3
+umask 022
+rm -rf "$work"
+mkdir -p "$work" || exit 1
+work=$(cd "$work" && pwd)
+unset VCC_BUILD_LOCKED VCC_FUZZ_RUN VCC_WINEPREFIX
+# shellcheck source=SCRIPTDIR/../../cmake/stand_in_tools.sh
+source "$stand_ins"
+make_stand_in_tools "$work/tools" "$work/called" || exit 1
+failed=0
+
+# A copy of what the commands need of a clone, at DIR; the files beside them that a mistake may
+# reach are copied too, to be checked untouched.
+make_clone() {
+    local dir=$1
+    mkdir -p "$dir" || return 1
+    cp -R "$src/run" "$src/test" "$src/scripts" "$src/README.md" "$src/docs" "$dir/" \
+        && mkdir -p "$dir/proof" "$dir/tools/sim" && cp -R "$src/proof/fuzz" "$dir/proof/" \
+        && cp -R "$src/tools/sim/scenarios" "$dir/tools/sim/"
+}
+# Every file of a folder, with its checksum, for "left as it was".
+sums() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum) 2>&1; }
+
+# Runs COMMAND... with the failing stand-ins first on PATH: it must exit with STATUS, print one
+# line on stderr that holds each WORD given after --, and call no stand-in.
+refused() {
+    local status=$1 got lines
+    shift
+    local command=() words=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do command+=("$1"); shift; done
+    [ $# -eq 0 ] || { shift; words=("$@"); }
+    : >"$work/called"
+    PATH=$work/tools:$PATH "${command[@]}" </dev/null >/dev/null 2>"$work/err"
+    got=$?
+    lines=$(wc -l <"$work/err")
+    local shown="${command[*]}"
+    if [ "$got" != "$status" ] || [ "$lines" != 1 ]; then
+        bad "$shown: exit $got with $lines lines on stderr, expected $status and one:"$'\n'"$(head -c 600 "$work/err")"
+        return
+    fi
+    local word
+    for word in "${words[@]}"; do
+        grep -qF -- "$word" "$work/err" || bad "$shown: the error does not say [$word]: $(cat "$work/err")"
+    done
+    [ ! -s "$work/called" ] || bad "$shown: ran '$(head -1 "$work/called")' before refusing"
+}
+# Runs COMMAND... as refused does, but it must get past its own checks: the first stand-in it
+# calls is the installer's look-up (dpkg-query).
+accepted() {
+    : >"$work/called"
+    PATH=$work/tools:$PATH "$@" </dev/null >/dev/null 2>"$work/err"
+    [[ $(head -1 "$work/called") == dpkg-query* ]] \
+        || bad "$*: did not get to install anything; stderr: $(head -c 600 "$work/err")"
+}
+
+# The clone's path. Each shell character, and a tab, is refused by name by ./run and ./test;
+# spaces and letters of other scripts get through, to the installer.
+characters="&()\$'\"\\;[]#\`|<>*?%=:"
+for ((i = 0; i < ${#characters}; i++)); do
+    char=${characters:i:1}
+    clone=$work/paths/$i/a${char}b/clone
+    make_clone "$clone" || { bad "cannot make a clone at $clone"; continue; }
+    for command in run test; do
+        refused 2 "$clone/$command" -- "./$command: the clone's path " "holds '$char', which the build cannot take"
+    done
+done
+clone=$work/paths/tab/a$'\t'b/clone
+make_clone "$clone" && refused 2 "$clone/run" -- "holds a control character"
+# ./test's nested clones leave it less room: its clones go in a short temporary folder.
+short=$(mktemp -d)
+trap 'rm -rf "$short"' EXIT
+for name in "my mods/Café/моды 日本" "two  spaces" "-dash" "plus+at@comma,tilde~"; do
+    for command in run test; do
+        clone=$work/paths/good/$name/clone
+        [ "$command" = run ] || clone=$short/$name/clone
+        make_clone "$clone" || { bad "cannot make a clone at $clone"; continue; }
+        accepted "$clone/$command"
+        [ -f "$clone/build/.lock" ] || bad "$clone/$command took no lock on its build/"
+    done
+done
+
+# The longest path that builds gets through, one byte more is refused, saying the limit.
+limit=$(sed -n 's/^VCC_RUN_PATH_LIMIT=\([0-9]*\) .*$/\1/p' "$src/scripts/lib/clone.sh")
+[ -n "$limit" ] || bad "cannot read VCC_RUN_PATH_LIMIT in scripts/lib/clone.sh"
+base=$work/long/
+room=$((limit - ${#base}))
+if [ "$room" -lt 2 ]; then
+    echo "note: $work is too long to plant a path of $limit bytes; the length's cases are left out"
+else
+    name=$(printf '%*s' "$room" '' | tr ' ' x)
+    make_clone "$base$name" && accepted "$base$name/run"
+    make_clone "${base}y$name" && refused 2 "${base}y$name/run" -- "is $((limit + 1)) bytes long, over the $limit"
+    # Counted in bytes, whatever the locale: a letter of two bytes counts twice.
+    name=$(printf '%*s' "$((room - 1))" '' | tr ' ' x)
+    make_clone "${base}é$name" && LC_ALL=C.UTF-8 refused 2 "${base}é$name/run" -- "is $((limit + 1)) bytes long"
+fi
+
+# Output places: a file, the clone's own folders and a user's folder are refused, and stay as
+# they were; an earlier run's folder is taken.
+clone=$work/places/clone
+make_clone "$clone" || exit 1
+mkdir -p "$work/places/notes"
+echo "my notes" >"$work/places/notes/notes.txt"
+echo "a file" >"$work/places/file.txt"
+before=$(sums "$work/places")
+for place in "$clone/README.md" "$clone/proof/fuzz" "$clone/proof/fuzz/corpus" "$clone/docs" "$clone"; do
+    VCC_FUZZ_RUN=$place refused 2 "$clone/scripts/fuzz" frames 1 -- "VCC_FUZZ_RUN: $place lies in the clone outside build/"
+    VCC_WINEPREFIX=$place refused 2 "$clone/scripts/wine-run" --init -- "VCC_WINEPREFIX: $place lies in the clone outside build/"
+done
+# Through a link that leads into the clone, and a relative path from inside it.
+ln -s "$clone/proof/fuzz" "$work/places/link"
+VCC_FUZZ_RUN=$work/places/link refused 2 "$clone/scripts/fuzz" frames 1 -- "lies in the clone outside build/"
+(cd "$clone" && VCC_FUZZ_RUN=README.md refused 2 "$clone/scripts/fuzz" frames 1 -- "README.md lies in the clone")
+VCC_FUZZ_RUN=$work/places/notes refused 2 "$clone/scripts/fuzz" frames 1 -- "$work/places/notes holds files that scripts/fuzz did not write"
+VCC_FUZZ_RUN=$work/places/file.txt refused 2 "$clone/scripts/fuzz" frames 1 -- "$work/places/file.txt is not a folder"
+VCC_WINEPREFIX=$work/places/notes refused 2 "$clone/scripts/wine-run" --init -- "$work/places/notes holds files but no Wine prefix"
+# A mark with another first line is no mark.
+mkdir -p "$work/places/marked"
+echo "something else" >"$work/places/marked/.vcc-fuzz-run"
+VCC_FUZZ_RUN=$work/places/marked refused 2 "$clone/scripts/fuzz" frames 1 -- "did not write"
+rm -r "$work/places/marked"
+after=$(sums "$work/places")
+[ "$before" = "$after" ] || bad "a refused output place changed files:"$'\n'"$(diff <(echo "$before") <(echo "$after") | head -10)"
+# An earlier run's folder, and one under build/, get through to the build.
+mkdir -p "$work/places/earlier/corpus"
+sed -n 's/^mark=\.vcc-fuzz-run mark_line="\(.*\)"$/\1/p' "$src/scripts/fuzz" >"$work/places/earlier/.vcc-fuzz-run"
+[ -s "$work/places/earlier/.vcc-fuzz-run" ] || bad "cannot read scripts/fuzz's mark"
+VCC_FUZZ_RUN=$work/places/earlier accepted "$clone/scripts/fuzz" frames 1
+VCC_FUZZ_RUN=$clone/build/fuzz-mine accepted "$clone/scripts/fuzz" frames 1
+
+# The Wine prefix, with a stand-in wine64 that makes one the way Wine does, or fails half way as
+# on a full disk, or goes on through Ctrl-C as Wine does while it makes one.
+wine=$work/wine
+mkdir -p "$wine"
+cat >"$wine/wine64" <<'TOOL'
+#!/usr/bin/env bash
+mkdir -p "$WINEPREFIX/drive_c" && echo "registry" >"$WINEPREFIX/system.reg" || exit 1
+case ${STAND_IN_WINE-} in
+    fails) echo "wine: could not load kernel32.dll, status c0000135" >&2; exit 1 ;;
+    goes-on)
+        trap '' INT
+        echo "started $$" >"$STAND_IN_FIFO"
+        exec sleep 1000
+        ;;
+esac
+TOOL
+printf '#!/bin/sh\nexit 0\n' >"$wine/wineserver"
+chmod +x "$wine"/*
+prefix=$work/prefix/wine
+PATH=$wine:$PATH VCC_WINEPREFIX=$prefix STAND_IN_WINE=fails "$clone/scripts/wine-run" --init >/dev/null 2>"$work/err"
+status=$?
+[ "$status" = 1 ] || bad "wine-run --init with a failing Wine: exit $status, expected 1"
+grep -qF "wine-run: making the Wine prefix $prefix failed" "$work/err" \
+    || bad "wine-run --init with a failing Wine does not say so: $(cat "$work/err")"
+grep -qF "could not load kernel32.dll" "$work/err" || bad "wine-run --init hides Wine's own words: $(cat "$work/err")"
+leftover=$(find "$work/prefix" -mindepth 1)
+[ -z "$leftover" ] || bad "a failed wine-run --init left: $leftover"
+PATH=$wine:$PATH VCC_WINEPREFIX=$prefix "$clone/scripts/wine-run" --init >/dev/null 2>"$work/err" \
+    || bad "wine-run --init after a failed one: $(cat "$work/err")"
+if [ ! -f "$prefix/.vcc-wine-prefix" ] || [ ! -f "$prefix/system.reg" ]; then
+    bad "wine-run --init made no whole prefix at $prefix"
+fi
+[ -z "$(find "$work/prefix" -maxdepth 1 -name 'wine.new-*')" ] || bad "wine-run --init left its aside folder"
+PATH=$wine:$PATH VCC_WINEPREFIX=$prefix "$clone/scripts/wine-run" prog.exe 2>"$work/err" \
+    || bad "wine-run does not run a program in the prefix it made: $(cat "$work/err")"
+# A half-made prefix, as the old way of making one left it: named, with the command that removes
+# it, and left as it was.
+rm "$prefix/.vcc-wine-prefix"
+before=$(sums "$prefix")
+for args in --init prog.exe; do
+    PATH=$wine:$PATH VCC_WINEPREFIX=$prefix refused 1 "$clone/scripts/wine-run" "$args" \
+        -- "$prefix is no whole Wine prefix" "remove it with: rm -rf -- $prefix, then run scripts/wine-run --init"
+done
+[ "$before" = "$(sums "$prefix")" ] || bad "wine-run changed a half-made prefix"
+PATH=$wine:$PATH VCC_WINEPREFIX=$work/prefix/none refused 1 "$clone/scripts/wine-run" prog.exe \
+    -- "no Wine prefix at $work/prefix/none yet; make it with scripts/wine-run --init"
+
+# Ctrl-C, as a terminal sends it: to the command and to what it runs at that moment, each started
+# as from a shell (SIGINT not ignored). The stand-in in the way says when it has started, and
+# with which process id, through FIFO; the command's exit code comes through it too.
+fifo=$work/fifo
+mkfifo "$fifo"
+exec 7<>"$fifo"
+# Usage: interrupt NAME COMMAND...: returns with the command's exit code in $status, its stderr
+# in $work/NAME.err.
+interrupt() {
+    local name=$1 line pid
+    shift
+    (
+        env --default-signal=INT "$@" </dev/null >/dev/null 2>"$work/$name.err"
+        echo "exit $?" >"$fifo"
+    ) &
+    read -r line <&7
+    if [[ $line != "started "* ]]; then
+        bad "$name: ended before it reached the stand-in that Ctrl-C stops ($line): $(head -5 "$work/$name.err")"
+        status=${line#exit }
+        return
+    fi
+    pid=${line#started }
+    # The command is the stand-in's parent: the shell that runs it in the foreground.
+    kill -INT "$pid" "$(ps -o ppid= -p "$pid" | tr -d ' ')"
+    read -r line <&7
+    status=${line#exit }
+}
+PATH=$wine:$PATH VCC_WINEPREFIX=$work/prefix/stopped STAND_IN_WINE=goes-on STAND_IN_FIFO=$fifo \
+    interrupt wine-init "$clone/scripts/wine-run" --init
+[ "$status" = 130 ] || bad "wine-run --init interrupted: exit $status, expected 130"
+grep -qx "wine-run: interrupted; no prefix made" "$work/wine-init.err" || bad "wine-run --init interrupted does not say so: $(cat "$work/wine-init.err")"
+[ -z "$(find "$work/prefix" -maxdepth 1 -name 'stopped*')" ] \
+    || bad "an interrupted wine-run --init left: $(find "$work/prefix" -maxdepth 1 -name 'stopped*')"
+
+# ./test, stopped in its first stage, runs no other; ./run, stopped in its build, plays nothing.
+# Here the installer finds everything installed and CMake does nothing.
+good=$work/good-tools
+mkdir -p "$good"
+printf '#!/bin/sh\necho "install ok installed"\n' >"$good/dpkg-query"
+printf '#!/bin/sh\nexit 0\n' >"$good/npm"
+cat >"$good/cmake" <<'TOOL'
+#!/bin/sh
+case " $* " in *" --build "*) [ -z "$STAND_IN_FIFO" ] || { echo "started $$" >"$STAND_IN_FIFO"; exec sleep 1000; } ;; esac
+exit 0
+TOOL
+chmod +x "$good"/*
+clone=$work/stages/clone
+make_clone "$clone" || exit 1
+for stage in lint check-package sanitize fuzz; do
+    printf '#!/bin/sh\necho %s >>"%s"\n' "$stage" "$work/stages/ran" >"$clone/scripts/$stage"
+done
+printf '#!/bin/sh\necho "started $$" >"%s"\nexec sleep 1000\n' "$fifo" >"$clone/scripts/lint"
+chmod +x "$clone/scripts"/*
+PATH=$good:$PATH STAND_IN_FIFO='' interrupt test "$clone/test"
+[ "$status" = 130 ] || bad "./test interrupted: exit $status, expected 130"
+[ "$(tail -1 "$work/test.err")" = "./test: interrupted" ] || bad "./test interrupted does not say so: $(cat "$work/test.err")"
+[ ! -e "$work/stages/ran" ] || bad "./test went on after Ctrl-C, to: $(cat "$work/stages/ran")"
+PATH=$good:$PATH STAND_IN_FIFO=$fifo interrupt run "$clone/run"
+[ "$status" = 130 ] || bad "./run interrupted: exit $status, expected 130"
+[ "$(tail -1 "$work/run.err")" = "./run: interrupted" ] || bad "./run interrupted does not say so: $(cat "$work/run.err")"
+
+# One at a time: while another holds the clone's build/.lock, ./run and ./test say so.
+exec 6>>"$clone/build/.lock"
+flock -n 6 || bad "cannot take $clone/build/.lock"
+for command in run test; do
+    refused 1 "$clone/$command" -- "error: another ./run or ./test is running in this clone (it holds build/.lock)"
+done
+exec 6>&-
+accepted "$clone/run"
+
+# A build tree this user cannot write, as sudo ./run leaves it: named, with whose files they are
+# and the command that gives them back, before anything is installed. As root, the tree is
+# root's and the run another user's.
+clone=$work/sudo/clone
+make_clone "$clone" && mkdir -p "$clone/build/native/tree" && touch "$clone/build/native/tree/file" || exit 1
+as=()
+if [ "$(id -u)" = 0 ]; then
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    user=nobody owner=root
+else
+    chmod a-w "$clone/build/native/tree"
+    user=$(id -un) owner=$(id -un)
+fi
+if [ ${#as[@]} -gt 0 ] && ! "${as[@]}" test -x "$clone/run" 2>/dev/null; then
+    echo "note: user nobody cannot reach $clone; the unwritable tree's case is left out"
+else
+    for command in run test; do
+        refused 1 "${as[@]}" "$clone/$command" -- "error: build/ holds " "this user ($user) cannot write, owned by $owner" \
+            "give them back with: sudo chown -R $user: $clone/build"
+    done
+fi
+chmod -R u+w "$clone/build"
+
+# Messages: each bad input gets one plain line, the input shown only cut short and printable.
+msg=$work/messages
+mkdir -p "$msg/set"
+head -c 4096 /dev/urandom >"$msg/binary.yml"
+{ printf 'on: '; printf '[%.0s' $(seq 3000); printf ']%.0s' $(seq 3000); echo; } >"$msg/deep.yml"
+refused 1 /usr/bin/python3 "$src/scripts/check-workflows" "$msg/binary.yml" -- "$msg/binary.yml:1: not UTF-8 text"
+refused 1 /usr/bin/python3 "$src/scripts/check-workflows" "$msg/deep.yml" -- "$msg/deep.yml:1: nested too deep to read"
+{ printf '\001\033[2J'; head -c 3000 /dev/urandom; } >"$msg/set/seeds"
+: >"$msg/host.exe"
+: >"$msg/module.asi"
+refused 1 "$src/tools/sim/tests/differential_compare.sh" "$msg/host.exe" "$msg/module.asi" "$msg/set" "$msg/out" \
+    -- "differential: FAILED: the drive set in $msg/set is incomplete: its seeds file should say SEED COUNT, but says '"
+if LC_ALL=C grep -q '[^[:print:]]' "$work/err" || [ "$(wc -c <"$work/err")" -gt 300 ]; then
+    bad "differential_compare.sh shows a bad seeds file raw or whole: $(head -c 300 "$work/err" | cat -v)"
+fi
+# scripts/preview: a simulator that cannot be run and a host that is no Windows program, named
+# so before anything runs; a scenario from a pipe plays, here through a stand-in simulator.
+printf 'not a program\n' >"$msg/vcc_sim"
+refused 2 "$clone/scripts/preview" --native --sim "$msg/vcc_sim" -- "$msg/vcc_sim: is not a program that can be run (given to --sim)"
+printf 'garbage\n' >"$msg/garbage.exe"
+refused 2 "$clone/scripts/preview" --host "$msg/garbage.exe" -- "$msg/garbage.exe: is not a Windows program or DLL (given to --host)"
+# shellcheck disable=SC2016 # the stand-in's own
+printf '#!/bin/sh\nfor last; do :; done\ncat -- "$last" >"%s"\n' "$msg/played" >"$msg/stand-in-sim"
+chmod +x "$msg/stand-in-sim"
+"$clone/scripts/preview" --native --sim "$msg/stand-in-sim" --svg "$msg/p.svg" --screen "$msg/s.svg" \
+    --scenario <(printf 'frames 7\n') >/dev/null 2>"$work/err" || bad "scripts/preview with a scenario from a pipe: $(cat "$work/err")"
+[ "$(cat "$msg/played" 2>/dev/null)" = "frames 7" ] || bad "scripts/preview did not give the simulator the scenario from a pipe"
+[ -z "$(find "$clone/build" -maxdepth 1 -name 'preview-scenario.*')" ] || bad "scripts/preview left its copy of the scenario"
+
+[ "$failed" = 0 ] && echo "user mistakes: each bad path, output place, prefix, lock, unwritable tree and Ctrl-C and bad input handled as expected"
+exit "$failed"
