@@ -93,7 +93,8 @@ done
 limit=$(sed -n 's/^VCC_RUN_PATH_LIMIT=\([0-9]*\) .*$/\1/p' "$src/scripts/lib/clone.sh")
 [ -n "$limit" ] || bad "cannot read VCC_RUN_PATH_LIMIT in scripts/lib/clone.sh"
 base=$work/long/
-room=$((limit - ${#base}))
+# In bytes, as the limit counts, whatever the letters of the folder this test runs in.
+room=$((limit - $(LC_ALL=C; echo "${#base}")))
 if [ "$room" -lt 2 ]; then
     echo "note: $work is too long to plant a path of $limit bytes; the length's cases are left out"
 else
@@ -179,7 +180,7 @@ rm "$prefix/.vcc-wine-prefix"
 before=$(sums "$prefix")
 for args in --init prog.exe; do
     PATH=$wine:$PATH VCC_WINEPREFIX=$prefix refused 1 "$clone/scripts/wine-run" "$args" \
-        -- "$prefix is no whole Wine prefix" "remove it with: rm -rf -- $prefix, then run scripts/wine-run --init"
+        -- "$prefix is no whole Wine prefix" "remove it with: rm -rf -- $(printf '%q' "$prefix"), then run scripts/wine-run --init"
 done
 [ "$before" = "$(sums "$prefix")" ] || bad "wine-run changed a half-made prefix"
 PATH=$wine:$PATH VCC_WINEPREFIX=$work/prefix/none refused 1 "$clone/scripts/wine-run" prog.exe \
@@ -273,7 +274,7 @@ if [ ${#as[@]} -gt 0 ] && ! "${as[@]}" test -x "$clone/run" 2>/dev/null; then
 else
     for command in run test; do
         refused 1 "${as[@]}" "$clone/$command" -- "error: build/ holds " "this user ($user) cannot write, owned by $owner" \
-            "give them back with: sudo chown -R $user: $clone/build"
+            "give them back with: sudo chown -R $user: $(printf '%q' "$clone/build")"
     done
 fi
 chmod -R u+w "$clone/build"
