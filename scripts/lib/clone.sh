@@ -7,13 +7,14 @@
 # and Make each read one of them in a path as their own, and a control character prints as
 # something else. Spaces and letters of any script are fine.
 VCC_PATH_CHARACTERS="&()\$'\"\\;[]#\`|<>*?%=:"
-# The longest path of the clone that builds: MinGW's dlltool names a temporary file after the
-# whole path of the import library it writes, and a name is at most 255 bytes, so that path may be
-# 246 bytes at most (found by trying). ./run's deepest import library lies 56 bytes below the
-# clone (build/native/windows/tools/sim/libabsent_function_lib.a); ./test's, in the package check's
-# clones nested inside build/native/tools/checks/checkout_clones, 162.
+# The longest path of the clone that works, in bytes (a letter beyond ASCII takes two or three,
+# so a byte is never less than a character): Windows programs under Wine open at most 259
+# characters of a path, Z: included. ./run's deepest such file is its module, 43 below the
+# clone: a clone of 200 bytes plays, one of 235 does not. ./test's is the Unicode folder test's
+# module, about 80 below: 170 passes, 200 does not. (dlltool, named in its own folder, no
+# longer limits it.)
 # shellcheck disable=SC2034 # for ./run and ./test
-VCC_RUN_PATH_LIMIT=190 VCC_TEST_PATH_LIMIT=84
+VCC_RUN_PATH_LIMIT=200 VCC_TEST_PATH_LIMIT=170
 
 # The path of the clone, printable and cut short, for a message.
 vcc_shown_path() {
