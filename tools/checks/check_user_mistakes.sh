@@ -18,6 +18,12 @@ unset VCC_BUILD_LOCKED VCC_FUZZ_RUN VCC_WINEPREFIX
 source "$stand_ins"
 make_stand_in_tools "$work/tools" "$work/called" || exit 1
 failed=0
+# The copies of the clone go in a short temporary folder, not in WORK_DIR: a clone's path has a
+# limit, and a clone already near it would leave them no room. Open to every user, for the case
+# of another user's run.
+short=$(mktemp -d) || exit 1
+trap 'rm -rf "$short"' EXIT
+chmod 755 "$short"
 
 # A copy of what the commands need of a clone, at DIR; the files beside them that a mistake may
 # reach are copied too, to be checked untouched.
@@ -68,21 +74,17 @@ accepted() {
 characters="&()\$'\"\\;[]#\`|<>*?%=:"
 for ((i = 0; i < ${#characters}; i++)); do
     char=${characters:i:1}
-    clone=$work/paths/$i/a${char}b/clone
+    clone=$short/paths/$i/a${char}b/clone
     make_clone "$clone" || { bad "cannot make a clone at $clone"; continue; }
     for command in run test; do
         refused 2 "$clone/$command" -- "./$command: the clone's path " "holds '$char', which the build cannot take"
     done
 done
-clone=$work/paths/tab/a$'\t'b/clone
+clone=$short/paths/tab/a$'\t'b/clone
 make_clone "$clone" && refused 2 "$clone/run" -- "holds a control character"
-# ./test's nested clones leave it less room: its clones go in a short temporary folder.
-short=$(mktemp -d)
-trap 'rm -rf "$short"' EXIT
 for name in "my mods/Café/моды 日本" "two  spaces" "-dash" "plus+at@comma,tilde~"; do
     for command in run test; do
-        clone=$work/paths/good/$name/clone
-        [ "$command" = run ] || clone=$short/$name/clone
+        clone=$short/paths/good/$command/$name/clone
         make_clone "$clone" || { bad "cannot make a clone at $clone"; continue; }
         accepted "$clone/$command"
         [ -f "$clone/build/.lock" ] || bad "$clone/$command took no lock on its build/"
@@ -92,7 +94,7 @@ done
 # The longest path that builds gets through, one byte more is refused, saying the limit.
 limit=$(sed -n 's/^VCC_RUN_PATH_LIMIT=\([0-9]*\) .*$/\1/p' "$src/scripts/lib/clone.sh")
 [ -n "$limit" ] || bad "cannot read VCC_RUN_PATH_LIMIT in scripts/lib/clone.sh"
-base=$work/long/
+base=$short/long/
 # In bytes, as the limit counts, whatever the letters of the folder this test runs in.
 room=$((limit - $(LC_ALL=C; echo "${#base}")))
 if [ "$room" -lt 2 ]; then
@@ -108,7 +110,7 @@ fi
 
 # Output places: a file, the clone's own folders and a user's folder are refused, and stay as
 # they were; an earlier run's folder is taken.
-clone=$work/places/clone
+clone=$short/places/clone
 make_clone "$clone" || exit 1
 mkdir -p "$work/places/notes"
 echo "my notes" >"$work/places/notes/notes.txt"
@@ -232,7 +234,7 @@ case " $* " in *" --build "*) [ -z "$STAND_IN_FIFO" ] || { echo "started $$" >"$
 exit 0
 TOOL
 chmod +x "$good"/*
-clone=$work/stages/clone
+clone=$short/stages/clone
 make_clone "$clone" || exit 1
 for stage in lint check-package sanitize fuzz; do
     printf '#!/bin/sh\necho %s >>"%s"\n' "$stage" "$work/stages/ran" >"$clone/scripts/$stage"
@@ -259,7 +261,7 @@ accepted "$clone/run"
 # A build tree this user cannot write, as sudo ./run leaves it: named, with whose files they are
 # and the command that gives them back, before anything is installed. As root, the tree is
 # root's and the run another user's.
-clone=$work/sudo/clone
+clone=$short/sudo/clone
 make_clone "$clone" && mkdir -p "$clone/build/native/tree" && touch "$clone/build/native/tree/file" || exit 1
 as=()
 if [ "$(id -u)" = 0 ]; then
@@ -291,7 +293,10 @@ refused 1 /usr/bin/python3 "$src/scripts/check-workflows" "$msg/deep.yml" -- "$m
 : >"$msg/module.asi"
 refused 1 "$src/tools/sim/tests/differential_compare.sh" "$msg/host.exe" "$msg/module.asi" "$msg/set" "$msg/out" \
     -- "differential: FAILED: the drive set in $msg/set is incomplete: its seeds file should say SEED COUNT, but says '"
-if LC_ALL=C grep -q '[^[:print:]]' "$work/err" || [ "$(wc -c <"$work/err")" -gt 300 ]; then
+# Printable and short but for the path of this run's own folder, which may be long and of any
+# letters.
+shown=$(sed "s|$msg|MSG|g" "$work/err")
+if LC_ALL=C grep -q '[^[:print:]]' <<<"$shown" || [ "$(wc -c <<<"$shown")" -gt 300 ]; then
     bad "differential_compare.sh shows a bad seeds file raw or whole: $(head -c 300 "$work/err" | cat -v)"
 fi
 # scripts/preview: a simulator that cannot be run and a host that is no Windows program, named

@@ -28,16 +28,18 @@ for ((i = 0; i < ${#cases[@]}; i += 2)); do
     fi
 done
 # Inputs too large are refused from their size, a device's before it is read whole; a bad log line
-# is echoed cut short and printable. Short, that is, but for the paths of this work folder, which a
-# clone in a deep folder makes long.
+# is echoed cut short and printable. Short and printable, that is, but for the paths of this work
+# folder, which a clone in a deep folder of any letters makes long.
 refused() {
     local expected=$1
     shift
     timeout 60 "$check" "$@" >/dev/null 2>"$work/err"
     local status=$?
+    local shown
+    shown=$(sed "s|$work|W|g" "$work/err")
     if [ "$status" != 1 ] || [ "$(wc -l <"$work/err")" != 1 ] ||
-        ! grep -qF -- "$expected" "$work/err" || [ "$(sed "s|$work|W|g" "$work/err" | wc -c)" -gt 300 ] ||
-        LC_ALL=C grep -q '[^[:print:]]' "$work/err"; then
+        ! grep -qF -- "$expected" "$work/err" || [ "$(wc -c <<<"$shown")" -gt 300 ] ||
+        LC_ALL=C grep -q '[^[:print:]]' <<<"$shown"; then
         echo "FAIL: $*: exit $status, stderr [$(head -c 300 "$work/err")], expected 1 and one short line [$expected]" >&2
         failed=1
     fi
